@@ -1,0 +1,114 @@
+#include "clock/qtclock.h"
+
+#include "app/qtapplication.h"
+#include "clock/qtvisual.h"
+#include "clock/qtvisualbackground.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+constexpr int kFrameIntervalMs = 40; // 25 frames a second
+
+QScreen* screenOf(const QWidget* widget)
+{
+    QScreen* screen = widget->screen();
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+} // namespace
+
+QtClock::QtClock(QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
+{
+    setObjectName(QStringLiteral("QtClock"));
+    setAutoFillBackground(false);
+    replaceImage();
+    m_background = new QtVisualBackground(this);
+}
+
+QtClock::~QtClock()
+{
+    delete m_background;
+    m_background = nullptr;
+}
+
+QSize QtClock::imageSize(int screenWidth, const QSize& widgetSize)
+{
+    // The screen's width with the widget's aspect ratio; a widget without
+    // width or height still gets one pixel so that nothing divides by zero.
+    const int width = qMax(1, screenWidth);
+    if (widgetSize.width() <= 0 || widgetSize.height() <= 0)
+        return QSize(width, 1);
+    const qint64 height = qint64(width) * widgetSize.height() / widgetSize.width();
+    return QSize(width, int(qBound<qint64>(1, height, 32767)));
+}
+
+QSize QtClock::minimumSizeHint() const
+{
+    const QScreen* screen = screenOf(this);
+    const QSize size = screen ? screen->size() : QSize(1920, 1080);
+    if (size.height() <= 0)
+        return QSize(logicalDpiX(), logicalDpiY());
+    return QSize(logicalDpiX() * size.width() / size.height(), logicalDpiY());
+}
+
+QSize QtClock::sizeHint() const
+{
+    return QtClock::minimumSizeHint() * 2.0;
+}
+
+void QtClock::timerEvent(QTimerEvent* event)
+{
+    QWidget::timerEvent(event);
+    update();
+}
+
+void QtClock::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    drawClock();
+    QPainter painter(this);
+    painter.drawImage(QRectF(0, 0, width(), height()), *m_image, QRectF(0, 0, m_image->width(), m_image->height()),
+                      Qt::AutoColor);
+}
+
+void QtClock::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    replaceImage();
+}
+
+void QtClock::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // One frame timer for the widget's life, however often it is shown.
+    if (!m_timerStarted) {
+        m_timerStarted = true;
+        startTimer(kFrameIntervalMs, Qt::CoarseTimer);
+    }
+}
+
+void QtClock::drawClock()
+{
+    const QRectF rect(0, 0, m_image->width(), m_image->height());
+    QPainter painter(m_image.get());
+    m_background->draw(&painter, rect);
+    painter.setBrush(Qt::NoBrush);
+    QtApplication* app = QtApplication::instance();
+    if (!app)
+        return;
+    painter.setFont(app->fontText());
+    if (QtVisual* face = app->visual())
+        face->draw(&painter, rect);
+}
+
+void QtClock::replaceImage()
+{
+    const QScreen* screen = screenOf(this);
+    const QSize size = imageSize(screen ? screen->geometry().width() : 1920, this->size());
+    auto image = std::make_unique<QImage>(size, QImage::Format_RGB32);
+    // A new image starts black rather than with whatever the allocator left.
+    image->fill(Qt::black);
+    std::swap(m_image, image);
+}

@@ -1,0 +1,7 @@
+#include "clock/qtvisual.h"
+
+QtVisual::QtVisual(QObject* parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("QtVisual"));
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "clock/qtvisual.h"
+
+#include <QDate>
+
+/// Face of the date alone, centred in the frame.
+class QtVisualDate : public QtVisual
+{
+    Q_OBJECT
+
+public:
+    explicit QtVisualDate(QObject* parent);
+
+    void draw(QPainter* painter, const QRectF& rect) override;
+
+    /// Draws the given date in the given pattern and colour.
+    static void drawDate(QPainter* painter, const QRectF& rect, const QDate& date, const QString& format,
+                         const QColor& color);
+};

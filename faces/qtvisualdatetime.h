@@ -1,0 +1,20 @@
+#pragma once
+
+#include "clock/qtvisual.h"
+
+#include <QDateTime>
+
+/// The default face: the date centred in the upper half, the time in the lower.
+class QtVisualDateTime : public QtVisual
+{
+    Q_OBJECT
+
+public:
+    explicit QtVisualDateTime(QObject* parent);
+
+    void draw(QPainter* painter, const QRectF& rect) override;
+
+    /// Draws both lines of one moment in the given patterns and colour.
+    static void drawDateTime(QPainter* painter, const QRectF& rect, const QDateTime& moment,
+                             const QString& dateFormat, const QString& timeFormat, const QColor& color);
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "clock/qtvisual.h"
+
+#include <QTime>
+
+/// Face of the time alone, centred in the frame.
+class QtVisualTime : public QtVisual
+{
+    Q_OBJECT
+
+public:
+    explicit QtVisualTime(QObject* parent);
+
+    void draw(QPainter* painter, const QRectF& rect) override;
+
+    /// Draws the given time in the given pattern and colour.
+    static void drawTime(QPainter* painter, const QRectF& rect, const QTime& time, const QString& format,
+                         const QColor& color);
+};

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what building (and, with --test, testing) Vespera needs on a
+# Debian or Ubuntu machine, then configures and builds into build/.
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+
+packages=(cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools qt5-image-formats-plugins
+          libqt5svg5 libx11-dev fonts-dejavu-core libbenchmark-dev)
+if [[ "${1:-}" == "--test" ]]; then
+  packages+=(xvfb xserver-xephyr xdotool x11-utils xauth)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if (( ${#missing[@]} )); then
+  echo "Installing: ${missing[*]}"
+  sudo=()
+  if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build --parallel "$(nproc)"

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace testsupport {
+
+/// Points HOME, XDG_CONFIG_HOME and the runtime directory at a private
+/// temporary directory (removed at exit), selects the C locale and, unless
+/// DISPLAY is set by startXServer, the offscreen platform. Call before any
+/// application object exists.
+void isolateEnvironment();
+
+/// Returns the private home directory made by isolateEnvironment().
+QString homeDirectory();
+
+/// Returns the private configuration directory ($XDG_CONFIG_HOME).
+QString configDirectory();
+
+/// Starts a private Xvfb with one screen of the given size at 96 DPI, points
+/// DISPLAY at it and selects the xcb platform; the server ends at exit.
+/// Returns the display name (":N").
+QString startXServer(const QString& screen = QStringLiteral("1920x1080x24"));
+
+} // namespace testsupport
