@@ -1,0 +1,59 @@
+#include "faces/clockcomponents.h"
+
+namespace clockcomponents {
+
+QVector<int> values(const QDateTime& moment)
+{
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    return {date.day(), date.month(), date.dayOfYear(), time.hour(), time.minute(), time.second()};
+}
+
+QVector<int> maxima(const QDateTime& moment)
+{
+    const QDate date = moment.date();
+    return {date.daysInMonth(), 12, date.daysInYear(), 24, 60, 60};
+}
+
+QVector<double> fractions(const QDateTime& moment)
+{
+    const QVector<int> value = values(moment);
+    const QVector<int> maximum = maxima(moment);
+    QVector<double> result(kCount);
+    for (int i = 0; i < kCount; ++i)
+        result[i] = double(value[i]) / double(maximum[i]);
+    return result;
+}
+
+QVector<double> shownNumbers(const QDateTime& moment)
+{
+    QVector<double> result;
+    for (int value : values(moment))
+        result.append(double(value));
+    result[2] = double(moment.date().year());
+    return result;
+}
+
+QVector<QString> labels(const QDateTime& moment)
+{
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    const QChar space(QLatin1Char(' '));
+    return {date.toString(QStringLiteral("dddd, d")),
+            date.toString(QStringLiteral("MMMM")),
+            date.toString(QStringLiteral("yyyy")),
+            QStringLiteral("%1 h").arg(time.toString(QStringLiteral("h")), 0, space),
+            QStringLiteral("%1 m").arg(time.toString(QStringLiteral("m")), 0, space),
+            QStringLiteral("%1 s").arg(time.toString(QStringLiteral("s")), 0, space)};
+}
+
+QRectF gridCell(const QRectF& rect, int index)
+{
+    const qreal cellHeight = 0.5 * rect.height();
+    const qreal cellWidth = rect.width() / 3;
+    const int row = index / 3;
+    const int column = index % 3;
+    return QRectF(column * cellWidth, row * cellHeight, cellWidth, cellHeight);
+}
+
+} // namespace clockcomponents

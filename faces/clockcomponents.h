@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDateTime>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+
+/// The six components that the abacus, bar, pie and circular faces show, in
+/// their order: day of month, month, day of year, hour, minute, second.
+namespace clockcomponents {
+
+constexpr int kCount = 6;
+
+/// The components' values from one reading (day, month, day of year, hour, minute, second).
+QVector<int> values(const QDateTime& moment);
+
+/// The largest value of each component (days in month, 12, days in year, 24, 60, 60).
+QVector<int> maxima(const QDateTime& moment);
+
+/// Each value divided by its maximum, in double precision.
+QVector<double> fractions(const QDateTime& moment);
+
+/// The numbers the gauges show: as values(), but the year in place of the day of year.
+QVector<double> shownNumbers(const QDateTime& moment);
+
+/// The labels of the abacus and bar faces: "dddd, d", "MMMM", "yyyy", "%1 h", "%1 m", "%1 s".
+QVector<QString> labels(const QDateTime& moment);
+
+/// The cell of component index in the 3 x 2 grid, laid from the painter's origin.
+QRectF gridCell(const QRectF& rect, int index);
+
+} // namespace clockcomponents

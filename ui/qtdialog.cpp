@@ -1,0 +1,7 @@
+#include "ui/qtdialog.h"
+
+QtDialog::QtDialog(QWidget* parent)
+    : QDialog(parent, Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+{
+    setObjectName(QStringLiteral("QtDialog"));
+}
