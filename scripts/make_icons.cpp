@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QTransform>
 #include <QtMath>
 
 static QImage canvas(int side)
@@ -16,24 +18,52 @@ static QImage canvas(int side)
     return image;
 }
 
-// Two capital letters A: a green sans-serif one and a black italic serif one.
+// The outline of one glyph, scaled to the given cap height with its baseline
+// at y = 0 and its left ink edge at x = 0.
+static QPainterPath glyph(const QFont& font, qreal capHeight)
+{
+    QPainterPath path;
+    path.addText(0, 0, font, QStringLiteral("A"));
+    const QRectF ink = path.boundingRect();
+    const qreal scale = capHeight / -ink.top();
+    return QTransform::fromScale(scale, scale).translate(-ink.left(), 0).map(path);
+}
+
+// Two capital letters A side by side: a green sans-serif one and a black
+// italic serif one, which overlaps it and cuts a thin gap into it.
 static QImage fontIcon()
 {
+    constexpr qreal capHeight = 36;
+    constexpr qreal baseline = 50;
+    constexpr qreal margin = 1;
+    constexpr qreal gap = 1.5;
     QImage image = canvas(64);
     QPainter p(&image);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+
     QFont sans(QStringLiteral("DejaVu Sans"));
-    sans.setPixelSize(44);
+    sans.setPixelSize(100);
     sans.setBold(true);
-    p.setFont(sans);
-    p.setPen(QColor(0x2e, 0x9d, 0x3a));
-    p.drawText(QRectF(0, 4, 34, 60), Qt::AlignCenter, QStringLiteral("A"));
+    sans.setStretch(QFont::Condensed);
+    QPainterPath green = glyph(sans, capHeight).translated(margin, baseline);
+
     QFont serif(QStringLiteral("DejaVu Serif"));
-    serif.setPixelSize(44);
+    serif.setPixelSize(100);
     serif.setItalic(true);
-    p.setFont(serif);
-    p.setPen(Qt::black);
-    p.drawText(QRectF(28, 4, 36, 60), Qt::AlignCenter, QStringLiteral("A"));
+    serif.setBold(true);
+    QPainterPath black = glyph(serif, capHeight);
+    black.translate(image.width() - margin - black.boundingRect().right(), baseline);
+
+    QPainterPathStroker halo;
+    halo.setWidth(2 * gap);
+    halo.setJoinStyle(Qt::RoundJoin);
+    green = green.subtracted(halo.createStroke(black).united(black));
+
+    p.setBrush(QColor(0x2e, 0x9d, 0x3a));
+    p.drawPath(green);
+    p.setBrush(Qt::black);
+    p.drawPath(black);
     return image;
 }
 
