@@ -1,12 +1,73 @@
 #include "faces/qtvisualabacus.h"
 
+#include "app/qtapplication.h"
+#include "clock/clockreading.h"
+#include "faces/clockcomponents.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QRadialGradient>
+
+namespace {
+
+constexpr int kRows = clockcomponents::kCount;
+constexpr qreal kCentre = 0.5;
+constexpr qreal kRodThicknessFactor = 0.02;
+constexpr qreal kRodThicknessAddend = 1.0;
+constexpr qreal kLabelSpaceFactor = 1.1;
+constexpr int kLabelAlignment = Qt::AlignRight | Qt::AlignVCenter;
+
+} // namespace
+
 QtVisualAbacus::QtVisualAbacus(QObject* parent)
     : QtVisual(parent)
 {
     setObjectName(QStringLiteral("QtVisualAbacus"));
 }
 
-void QtVisualAbacus::draw(QPainter*, const QRectF&)
+void QtVisualAbacus::draw(QPainter* painter, const QRectF& rect)
 {
-    // Drawn in a later change.
+    const QDateTime moment = clockreading::now();
+    const QVector<QString> labels = clockcomponents::labels(moment);
+    const QVector<int> values = clockcomponents::values(moment);
+    const QVector<int> maxima = clockcomponents::maxima(moment);
+
+    // Only the size of rect counts: the rows start at the painter's origin.
+    const qreal rowHeight = rect.height() / kRows;
+    for (int i = 0; i < kRows; ++i)
+        drawAbacus(painter, QRectF(0.0, i * rowHeight, rect.width(), rowHeight), labels[i], values[i], maxima[i]);
+}
+
+void QtVisualAbacus::drawAbacus(QPainter* painter, const QRectF& row, const QString& label, int value, int maximum)
+{
+    const QtApplication* app = QtApplication::instance();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    const QColor c1 = app->colorValue1();
+    const QColor c2 = app->colorValue2();
+
+    const qreal x = row.x();
+    const qreal cy = row.y() + kCentre * row.height();
+    const qreal thickness = kRodThicknessFactor * row.height() + kRodThicknessAddend;
+    const int labelWidth = QFontMetrics(painter->font()).boundingRect(label).width();
+    // A label wider than the row leaves a negative rod; it is drawn as it comes out.
+    const qreal rodLength = row.width() - kLabelSpaceFactor * labelWidth;
+    painter->fillRect(QRectF(x, cy - kCentre * thickness, rodLength, thickness), c1);
+
+    painter->setPen(c2);
+    // maximum beads span the rod exactly, whatever the row height.
+    const qreal radius = (kCentre * rodLength) / maximum;
+    const qreal diameter = radius + radius;
+    for (int k = 0; k < value; ++k) {
+        const qreal left = x + k * diameter;
+        QRadialGradient gradient(QPointF(left + kCentre * diameter, cy - radius + kCentre * diameter), radius);
+        gradient.setColorAt(0.0, c1);
+        gradient.setColorAt(1.0, c2);
+        painter->setBrush(QBrush(gradient));
+        painter->drawEllipse(QRectF(left, cy - radius, diameter, diameter));
+    }
+
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(app->colorText());
+    painter->setRenderHint(QPainter::TextAntialiasing, true);
+    painter->drawText(row, kLabelAlignment, label, nullptr);
 }

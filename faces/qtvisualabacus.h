@@ -2,7 +2,9 @@
 
 #include "clock/qtvisual.h"
 
-/// Clock face of the abacus kind.
+#include <QString>
+
+/// Clock face of the abacus kind: six rods whose beads count the components.
 class QtVisualAbacus : public QtVisual
 {
     Q_OBJECT
@@ -10,5 +12,9 @@ class QtVisualAbacus : public QtVisual
 public:
     explicit QtVisualAbacus(QObject* parent);
 
+    /// Draws the six rows of one clock reading, laid from the painter's origin.
     void draw(QPainter* painter, const QRectF& rect) override;
+
+    /// Draws one row: the rod, value beads sized so that maximum beads fill it, and the label.
+    void drawAbacus(QPainter* painter, const QRectF& row, const QString& label, int value, int maximum);
 };

@@ -1,12 +1,67 @@
 #include "faces/qtvisualbar.h"
 
+#include "app/qtapplication.h"
+#include "clock/clockreading.h"
+#include "faces/clockcomponents.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr qreal kCentre = 0.5;
+constexpr qreal kBarHeightFactor = 0.2;
+constexpr qreal kBarWidthFactor = 0.8;
+constexpr qreal kFillInset = 5.0;
+constexpr qreal kOutlineWidth = 1.5;
+constexpr int kLabelAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
+
+} // namespace
+
 QtVisualBar::QtVisualBar(QObject* parent)
     : QtVisual(parent)
 {
     setObjectName(QStringLiteral("QtVisualBar"));
 }
 
-void QtVisualBar::draw(QPainter*, const QRectF&)
+void QtVisualBar::draw(QPainter* painter, const QRectF& rect)
 {
-    // Drawn in a later change.
+    const QDateTime moment = clockreading::now();
+    const QVector<QString> labels = clockcomponents::labels(moment);
+    const QVector<double> fractions = clockcomponents::fractions(moment);
+    for (int i = 0; i < clockcomponents::kCount; ++i)
+        drawBar(painter, clockcomponents::gridCell(rect, i), labels[i], fractions[i]);
+}
+
+void QtVisualBar::drawBar(QPainter* painter, const QRectF& cell, const QString& label, double fraction)
+{
+    const QtApplication* app = QtApplication::instance();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(app->colorValue1());
+    QPen outlinePen = painter->pen();
+    outlinePen.setWidthF(kOutlineWidth);
+    painter->setPen(outlinePen);
+
+    const qreal w = cell.width();
+    const qreal h = cell.height();
+    const qreal cx = cell.x() + kCentre * w;
+    const qreal cy = cell.y() + kCentre * h;
+    const qreal barHeight = kBarHeightFactor * h;
+    const qreal barWidth = kBarWidthFactor * w;
+
+    // The brush is still Qt::NoBrush from the clock widget: only the outline shows.
+    const QRectF outline(cx - kCentre * barWidth, cy - barHeight - kCentre * barHeight, barWidth, barHeight);
+    painter->drawRect(outline);
+
+    // The fill grows from the middle towards both ends; in a tiny cell its size
+    // goes negative and is drawn as it comes out.
+    const qreal fillHeight = (barHeight - kFillInset) - kFillInset;
+    const qreal fillWidth = ((barWidth - kFillInset) - kFillInset) * fraction;
+    painter->fillRect(QRectF(outline.x() + kCentre * barWidth - kCentre * fillWidth,
+                             outline.y() + kCentre * barHeight - kCentre * fillHeight, fillWidth, fillHeight),
+                      app->colorValue2());
+
+    painter->setPen(app->colorText());
+    painter->setRenderHint(QPainter::TextAntialiasing, true);
+    const QRectF labelRect(cx - kCentre * w, cy + barHeight - kCentre * (kCentre * h), w, kCentre * h);
+    painter->drawText(labelRect, kLabelAlignment, label, nullptr);
 }

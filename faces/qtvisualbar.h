@@ -2,7 +2,9 @@
 
 #include "clock/qtvisual.h"
 
-/// Clock face of the bar kind.
+#include <QString>
+
+/// Clock face of the bar kind: six progress bars in a grid of three by two.
 class QtVisualBar : public QtVisual
 {
     Q_OBJECT
@@ -10,5 +12,9 @@ class QtVisualBar : public QtVisual
 public:
     explicit QtVisualBar(QObject* parent);
 
+    /// Draws the six cells of one clock reading, laid from the painter's origin.
     void draw(QPainter* painter, const QRectF& rect) override;
+
+    /// Draws one cell: the bar outline, the fill centred in it by fraction, and the label below.
+    void drawBar(QPainter* painter, const QRectF& cell, const QString& label, double fraction);
 };
