@@ -1,0 +1,325 @@
+#include "support/testmain.h"
+
+#include "support/recordingdevice.h"
+
+#include "clock/clockreading.h"
+#include "clock/qtvisualbackground.h"
+#include "faces/qtvisualbar.h"
+
+using testsupport::PaintOp;
+using testsupport::RecordingDevice;
+
+namespace {
+
+const QColor kValue1(0xff, 0x00, 0x00);
+const QColor kValue2(0x00, 0x00, 0xff);
+const QColor kText(0x00, 0xff, 0x00);
+const QColor kBackground(0x00, 0x00, 0x00);
+
+// What one cell of the bar face sent to the paint engine, in drawing order.
+struct RecordedCell
+{
+    PaintOp outline;
+    PaintOp fill;
+    QVector<PaintOp> texts;
+};
+
+// Splits the recording into cells: outline, fill, then text items. Any other
+// order leaves ok false.
+QVector<RecordedCell> splitCells(const QVector<PaintOp>& ops, bool* ok)
+{
+    QVector<RecordedCell> cells;
+    bool fillDue = false;
+    *ok = true;
+    for (const PaintOp& op : ops) {
+        if (op.kind == PaintOp::Rect && !fillDue) {
+            cells.append(RecordedCell{op, {}, {}});
+            fillDue = true;
+        } else if (op.kind == PaintOp::Rect) {
+            cells.last().fill = op;
+            fillDue = false;
+        } else if (op.kind == PaintOp::Text && !cells.isEmpty() && !fillDue) {
+            cells.last().texts.append(op);
+        } else {
+            *ok = false;
+        }
+    }
+    return cells;
+}
+
+QString joinedText(const QVector<PaintOp>& texts)
+{
+    QString result;
+    for (const PaintOp& op : texts)
+        result += op.text;
+    return result;
+}
+
+// The painter as the clock widget hands it to a face.
+void prepareFacePainter(QPainter* painter)
+{
+    painter->setBrush(Qt::NoBrush);
+    painter->setFont(QtApplication::instance()->fontText());
+}
+
+void recordFace(RecordingDevice* device, const QRectF& rect)
+{
+    QtVisualBar face(nullptr);
+    QPainter painter(device);
+    prepareFacePainter(&painter);
+    face.draw(&painter, rect);
+}
+
+// The text items that drawText(rect, flags, text) itself produces with the face's font.
+QVector<PaintOp> referenceText(const QSize& size, const QRectF& rect, int flags, const QString& text)
+{
+    RecordingDevice device(size);
+    QPainter painter(&device);
+    prepareFacePainter(&painter);
+    painter.drawText(rect, flags, text, nullptr);
+    painter.end();
+    return device.ops(PaintOp::Text);
+}
+
+void compareTextItems(const QVector<PaintOp>& actual, const QVector<PaintOp>& expected)
+{
+    QCOMPARE(actual.size(), expected.size());
+    for (int i = 0; i < actual.size(); ++i) {
+        QCOMPARE(actual[i].text, expected[i].text);
+        VESPERA_FUZZY_COMPARE(actual[i].position, expected[i].position);
+        VESPERA_FUZZY_COMPARE(actual[i].logicalClipRect(), expected[i].logicalClipRect());
+    }
+}
+
+// The cell's rectangle in cell terms: fractions of its width and height from its top-left corner.
+QRectF inCell(const QRectF& cell, qreal left, qreal top, qreal right, qreal bottom)
+{
+    return QRectF(cell.x() + left * cell.width(), cell.y() + top * cell.height(), (right - left) * cell.width(),
+                  (bottom - top) * cell.height());
+}
+
+bool closeTo(QRgb pixel, const QColor& color, int tolerance)
+{
+    return qAbs(qRed(pixel) - color.red()) <= tolerance && qAbs(qGreen(pixel) - color.green()) <= tolerance
+        && qAbs(qBlue(pixel) - color.blue()) <= tolerance;
+}
+
+} // namespace
+
+class TestBar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void cells_data();
+    void cells();
+    void overflowingLabelIsClippedToItsBand();
+    void tinyCellDrawsNegativeFill();
+    void tinyFramesDrawEveryCell_data();
+    void tinyFramesDrawEveryCell();
+    void renderedFrameMatchesRecording();
+};
+
+void TestBar::init()
+{
+    QtApplication* app = QtApplication::instance();
+    app->setColorValue1(kValue1);
+    app->setColorValue2(kValue2);
+    app->setColorText(kText);
+    app->setColorBackground(kBackground);
+    app->setFilenameImage(QString());
+    app->setFontText(QFont(QStringLiteral("Times new roman"), 72, QFont::Bold, true));
+}
+
+void TestBar::cleanup()
+{
+    clockreading::unpin();
+}
+
+void TestBar::cells_data()
+{
+    QTest::addColumn<QDateTime>("moment");
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<QVector<double>>("fractions");
+    QTest::addColumn<QStringList>("labels");
+
+    const QRectF screen(0, 0, 1920, 1080);
+    QTest::newRow("ordinary Friday") << QDateTime(QDate(2021, 10, 8), QTime(14, 37, 5)) << screen
+                                     << QVector<double>{8 / 31.0, 10 / 12.0, 281 / 365.0, 14 / 24.0, 37 / 60.0,
+                                                        5 / 60.0}
+                                     << QStringList{"Friday, 8", "October", "2021", "14 h", "37 m", "5 s"};
+    QTest::newRow("noon of a leap day") << QDateTime(QDate(2024, 2, 29), QTime(12, 0, 0)) << screen
+                                        << QVector<double>{1.0, 2 / 12.0, 60 / 366.0, 0.5, 0.0, 0.0}
+                                        << QStringList{"Thursday, 29", "February", "2024", "12 h", "0 m", "0 s"};
+    QTest::newRow("last second of a leap year")
+        << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)) << screen
+        << QVector<double>{1.0, 1.0, 1.0, 23 / 24.0, 59 / 60.0, 59 / 60.0}
+        << QStringList{"Tuesday, 31", "December", "2024", "23 h", "59 m", "59 s"};
+    // Only the rectangle's size counts: the grid starts at the painter's origin.
+    QTest::newRow("midnight, offset rectangle")
+        << QDateTime(QDate(2022, 3, 1), QTime(0, 0, 0)) << QRectF(240, 135, 1440, 810)
+        << QVector<double>{1 / 31.0, 3 / 12.0, 60 / 365.0, 0.0, 0.0, 0.0}
+        << QStringList{"Tuesday, 1", "March", "2022", "0 h", "0 m", "0 s"};
+}
+
+void TestBar::cells()
+{
+    QFETCH(QDateTime, moment);
+    QFETCH(QRectF, rect);
+    QFETCH(QVector<double>, fractions);
+    QFETCH(QStringList, labels);
+
+    clockreading::pin(moment);
+    RecordingDevice device(QSize(1920, 1080));
+    recordFace(&device, rect);
+
+    bool ordered = false;
+    const QVector<RecordedCell> cells = splitCells(device.ops(), &ordered);
+    QVERIFY2(ordered, "each cell draws its outline, then its fill, then its label");
+    QCOMPARE(cells.size(), 6);
+
+    QPen outlinePen(kValue1);
+    outlinePen.setWidthF(1.5);
+    for (int i = 0; i < 6; ++i) {
+        const RecordedCell& recorded = cells[i];
+        const QRectF cell((i % 3) * rect.width() / 3, (i / 3) * 0.5 * rect.height(), rect.width() / 3,
+                          0.5 * rect.height());
+
+        // The outline: 0.1 to 0.9 of the width, 0.2 to 0.4 of the height, unfilled.
+        const QRectF outline = inCell(cell, 0.1, 0.2, 0.9, 0.4);
+        VESPERA_FUZZY_COMPARE(recorded.outline.rect, outline);
+        QCOMPARE(recorded.outline.state.pen, outlinePen);
+        QCOMPARE(recorded.outline.state.brush.style(), Qt::NoBrush);
+        QVERIFY(recorded.outline.state.hints.testFlag(QPainter::Antialiasing));
+
+        // The fill: 5 pixels inside the outline, shrunk by the fraction towards the middle from both ends.
+        const QRectF inner = outline.adjusted(5, 5, -5, -5);
+        const qreal gap = 0.5 * (1.0 - fractions[i]) * inner.width();
+        VESPERA_FUZZY_COMPARE(recorded.fill.rect, inner.adjusted(gap, 0, -gap, 0));
+        QCOMPARE(recorded.fill.state.brush.style(), Qt::SolidPattern);
+        QCOMPARE(recorded.fill.state.brush.color(), kValue2);
+        QCOMPARE(recorded.fill.state.pen.style(), Qt::NoPen);
+        QVERIFY(recorded.fill.state.hints.testFlag(QPainter::Antialiasing));
+
+        // The label: centred in the band from 0.45 to 0.95 of the height, across the whole cell.
+        QCOMPARE(joinedText(recorded.texts), labels[i]);
+        for (const PaintOp& text : recorded.texts) {
+            QCOMPARE(text.state.pen.color(), kText);
+            QVERIFY(text.state.hints.testFlag(QPainter::TextAntialiasing));
+        }
+        compareTextItems(recorded.texts, referenceText(device.size(), inCell(cell, 0, 0.45, 1, 0.95), 0x84, labels[i]));
+    }
+}
+
+void TestBar::overflowingLabelIsClippedToItsBand()
+{
+    // The font is not scaled: a label too big for its band is clipped to the band.
+    QtApplication::instance()->setFontText(QFont(QStringLiteral("Times new roman"), 200));
+    clockreading::pin(QDateTime(QDate(2021, 10, 8), QTime(14, 37, 5)));
+    RecordingDevice device(QSize(960, 400));
+    recordFace(&device, device.rect());
+
+    const QVector<PaintOp> texts = device.ops(PaintOp::Text);
+    QVERIFY(!texts.isEmpty());
+    QCOMPARE(texts.first().text, QStringLiteral("Friday, 8"));
+    VESPERA_FUZZY_COMPARE(texts.first().logicalClipRect(), QRectF(0, 90, 320, 100));
+    VESPERA_FUZZY_COMPARE(texts.last().logicalClipRect(), QRectF(640, 290, 320, 100));
+}
+
+void TestBar::tinyCellDrawsNegativeFill()
+{
+    // Bar height 8 and width 8: both fill sizes come out at -2; nothing is clamped.
+    const QRectF cell(0, 0, 10, 40);
+    QtVisualBar face(nullptr);
+    RecordingDevice device(QSize(16, 48));
+    {
+        QPainter painter(&device);
+        prepareFacePainter(&painter);
+        face.drawBar(&painter, cell, QStringLiteral("Friday, 8"), 1.0);
+    }
+    const QVector<PaintOp> rects = device.ops(PaintOp::Rect);
+    QCOMPARE(rects.size(), 2);
+    VESPERA_FUZZY_COMPARE(rects[0].rect, QRectF(1, 8, 8, 8));
+    VESPERA_FUZZY_COMPARE(rects[1].rect, QRectF(6, 13, -2, -2));
+
+    QImage image(16, 48, QImage::Format_RGB32);
+    image.fill(kBackground);
+    QPainter painter(&image);
+    prepareFacePainter(&painter);
+    face.drawBar(&painter, cell, QStringLiteral("Friday, 8"), 1.0);
+}
+
+void TestBar::tinyFramesDrawEveryCell_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRectF>("rect");
+    QTest::newRow("1 x 1") << QSize(1, 1) << QRectF(0, 0, 1, 1);
+    QTest::newRow("zero height") << QSize(8, 1) << QRectF(0, 0, 8, 0);
+    QTest::newRow("zero size") << QSize(1, 1) << QRectF(0, 0, 0, 0);
+}
+
+void TestBar::tinyFramesDrawEveryCell()
+{
+    QFETCH(QSize, size);
+    QFETCH(QRectF, rect);
+
+    clockreading::pin(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)));
+    RecordingDevice device(size);
+    recordFace(&device, rect);
+    bool ordered = false;
+    QCOMPARE(splitCells(device.ops(), &ordered).size(), 6);
+    QVERIFY(ordered);
+
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(kBackground);
+    QPainter painter(&image);
+    prepareFacePainter(&painter);
+    QtVisualBar(nullptr).draw(&painter, rect);
+}
+
+void TestBar::renderedFrameMatchesRecording()
+{
+    // 12 h: the hour bar (lower left) is filled in its middle half.
+    clockreading::pin(QDateTime(QDate(2022, 3, 1), QTime(12, 0, 0)));
+    RecordingDevice device(QSize(1920, 1080));
+    recordFace(&device, device.rect());
+    bool ordered = false;
+    const QVector<RecordedCell> cells = splitCells(device.ops(), &ordered);
+    QVERIFY(ordered);
+    QCOMPARE(cells.size(), 6);
+    const QRectF outline = cells[3].outline.rect;
+    const QRectF fill = cells[3].fill.rect;
+
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        QtVisualBackground(nullptr).draw(&painter, device.rect());
+        prepareFacePainter(&painter);
+        QtVisualBar(nullptr).draw(&painter, device.rect());
+    }
+
+    const int cy = int(outline.center().y());
+    QCOMPARE(QColor(image.pixel(fill.center().toPoint())), kValue2);
+    QCOMPARE(QColor(image.pixel(int(fill.left()) + 2, cy)), kValue2);
+    QCOMPARE(QColor(image.pixel(int(fill.right()) - 2, cy)), kValue2);
+    // Between the outline and the fill the background shows, at both ends.
+    QCOMPARE(QColor(image.pixel(int(0.5 * (outline.left() + fill.left())), cy)), kBackground);
+    QCOMPARE(QColor(image.pixel(int(0.5 * (outline.right() + fill.right())), cy)), kBackground);
+    // The 1.5-pixel outline straddles its edge: mostly the first value colour there.
+    const QRgb edge = image.pixel(int(outline.left()), cy);
+    QVERIFY2(qRed(edge) >= 150 && qGreen(edge) == 0 && qBlue(edge) == 0, qPrintable(QColor(edge).name()));
+    QCOMPARE(QColor(image.pixel(int(outline.left()) - 3, cy)), kBackground);
+
+    // The label shows in the band below the bar, not in the bar's rows.
+    const QRect band = inCell(QRectF(0, 540, 640, 540), 0, 0.45, 1, 0.95).toRect();
+    bool textSeen = false;
+    for (int y = band.top(); y <= band.bottom() && !textSeen; ++y)
+        for (int x = band.left(); x <= band.right() && !textSeen; ++x)
+            textSeen = closeTo(image.pixel(x, y), kText, 8);
+    QVERIFY(textSeen);
+}
+
+VESPERA_TEST_MAIN(TestBar)
+#include "tst_bar.moc"
