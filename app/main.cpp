@@ -1,11 +1,73 @@
+#include "app/arguments.h"
+#include "app/mainwindow.h"
+#include "app/preview.h"
 #include "app/qtapplication.h"
+#include "platform/quitsignals.h"
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVector>
+
+#include <memory>
+
+namespace {
+
+using FullScreenWindows = QVector<std::shared_ptr<MainWindow>>;
+
+// One clock window per screen, in the toolkit's order of the screens.
+FullScreenWindows openFullScreenWindows()
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    FullScreenWindows windows(screens.size());
+    for (int i = 0; i < screens.size(); ++i) {
+        windows[i] = std::make_shared<MainWindow>(nullptr);
+        // A window goes full screen on the screen that holds its position.
+        windows[i]->move(screens[i]->geometry().center());
+    }
+    for (int i = 0; i < screens.size(); ++i) {
+        // Without a window manager (a bare X server, a kiosk) nobody honours
+        // the full-screen request, so the window takes its screen's geometry
+        // itself.
+        windows[i]->setGeometry(screens[i]->geometry());
+        windows[i]->showFullScreen();
+    }
+    return windows;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QtApplication app(argc, argv);
-    QDialog placeholder;
-    placeholder.show();
-    return app.exec();
+    QtApplication application(argc, argv);
+    platform::quitOnTerminationSignals();
+    const Arguments arguments = Arguments::parse(QCoreApplication::arguments());
+
+    FullScreenWindows windows;
+    QDialog* settings = nullptr;
+    Preview* preview = nullptr;
+
+    switch (arguments.run) {
+    case Arguments::Run::FullScreen:
+        windows = openFullScreenWindows();
+        break;
+    case Arguments::Run::Preview:
+        preview = new Preview(arguments.hostWindow, nullptr);
+        preview->show();
+        break;
+    case Arguments::Run::Settings:
+        // The settings dialog; its destructor saves the settings.
+        settings = new QDialog(nullptr);
+        settings->show();
+        break;
+    }
+
+    const int result = application.exec();
+
+    // Windows first, then the dialog (which saves), then the preview; the
+    // application object, which owns the active face, goes last.
+    windows.clear();
+    delete settings;
+    delete preview;
+    return result;
 }

@@ -1,0 +1,41 @@
+#include "app/preview.h"
+
+#include <QShowEvent>
+#include <QTimerEvent>
+
+namespace {
+constexpr int kHostCheckIntervalMs = 1000;
+} // namespace
+
+Preview::Preview(platform::HostWindow host, QWidget* parent)
+    : QtClock(parent, Qt::SubWindow | Qt::FramelessWindowHint)
+    , m_host(host)
+{
+    setObjectName(QStringLiteral("Preview"));
+    if (!platform::reparentIntoHost(winId(), m_host)) {
+        // Without a host the preview would appear on the desktop as a window
+        // of its own; it stays off screen until its first check closes it.
+        setAttribute(Qt::WA_DontShowOnScreen);
+        return;
+    }
+    move(0, 0);
+    resize(platform::hostClientSize(m_host));
+}
+
+Preview::~Preview() = default;
+
+void Preview::timerEvent(QTimerEvent* event)
+{
+    // Not QtClock's handler: the preview repaints only when the window
+    // system asks, and its one timer is the host check.
+    QWidget::timerEvent(event);
+    if (!platform::hostWindowExists(m_host))
+        close();
+}
+
+void Preview::showEvent(QShowEvent* event)
+{
+    // Not QtClock's handler, which would start the 40 ms frame timer.
+    QWidget::showEvent(event);
+    startTimer(kHostCheckIntervalMs, Qt::CoarseTimer);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "clock/qtclock.h"
+#include "platform/hostwindow.h"
+
+/// The small clock that lives inside a window of the screen-saver host and closes when that window is gone.
+class Preview : public QtClock
+{
+    Q_OBJECT
+
+public:
+    Preview(platform::HostWindow host, QWidget* parent = nullptr);
+    ~Preview() override;
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    const platform::HostWindow m_host;
+};

@@ -1,0 +1,113 @@
+#include "platform/hostwindow.h"
+
+#include <QGuiApplication>
+
+#include <X11/Xlib.h>
+
+#include <memory>
+
+// The host window belongs to another program and may be gone, or never have
+// existed, at any moment. Every request about it goes over a private
+// connection with a private error handler and is answered before the handler
+// is removed, so a bad id neither ends the program through Xlib's default
+// handler nor shows up in the toolkit's log.
+
+namespace platform {
+
+namespace {
+
+// Resource ids have their top three bits clear; anything else names nothing.
+constexpr quintptr kResourceIdMask = 0x1fffffff;
+
+struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+Display* g_trappedDisplay = nullptr;
+int g_trappedError = Success;
+
+int trapError(Display* display, XErrorEvent* event)
+{
+    if (display == g_trappedDisplay && g_trappedError == Success)
+        g_trappedError = event->error_code;
+    return 0;
+}
+
+// Runs the requests and waits for the server to answer them; returns false
+// when any of them failed.
+template<typename Requests>
+bool trapped(Display* display, Requests requests)
+{
+    g_trappedDisplay = display;
+    g_trappedError = Success;
+    XErrorHandler previous = XSetErrorHandler(trapError);
+    requests();
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    g_trappedDisplay = nullptr;
+    return g_trappedError == Success;
+}
+
+// The private connection, opened on first use and only on X11: under any
+// other window system (Wayland, offscreen) there is no host.
+Display* connection()
+{
+    static std::unique_ptr<Display, DisplayCloser> display;
+    static bool opened = false;
+    if (!opened) {
+        opened = true;
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            display.reset(XOpenDisplay(nullptr));
+    }
+    return display.get();
+}
+
+bool isRoot(Display* display, Window window)
+{
+    for (int screen = 0; screen < ScreenCount(display); ++screen) {
+        if (RootWindow(display, screen) == window)
+            return true;
+    }
+    return false;
+}
+
+// Reads the host's attributes; false when the id names no window that can
+// hold the preview (nothing, a non-window resource, or the root window).
+bool hostAttributes(Display* display, HostWindow host, XWindowAttributes* attributes)
+{
+    if (!display || host == 0 || (host & ~kResourceIdMask) != 0 || isRoot(display, Window(host)))
+        return false;
+    Status status = 0;
+    const bool answered = trapped(display, [&] { status = XGetWindowAttributes(display, Window(host), attributes); });
+    return answered && status != 0;
+}
+
+} // namespace
+
+bool reparentIntoHost(WId child, HostWindow host)
+{
+    Display* display = connection();
+    XWindowAttributes attributes;
+    if (!hostAttributes(display, host, &attributes))
+        return false;
+    // The toolkit creates the child on its own connection; make sure the
+    // server has it before this connection names it.
+    QGuiApplication::sync();
+    return trapped(display, [&] { XReparentWindow(display, Window(child), Window(host), 0, 0); });
+}
+
+QSize hostClientSize(HostWindow host)
+{
+    XWindowAttributes attributes;
+    if (!hostAttributes(connection(), host, &attributes))
+        return QSize();
+    return QSize(attributes.width, attributes.height);
+}
+
+bool hostWindowExists(HostWindow host)
+{
+    XWindowAttributes attributes;
+    return hostAttributes(connection(), host, &attributes);
+}
+
+} // namespace platform
