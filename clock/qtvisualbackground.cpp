@@ -1,42 +1,29 @@
 #include "clock/qtvisualbackground.h"
 
 #include "app/qtapplication.h"
+#include "clock/picturecache.h"
 
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 
 QtVisualBackground::QtVisualBackground(QObject* parent)
     : QtVisual(parent)
+    , m_pictures(new PictureCache(this))
 {
     setObjectName(QStringLiteral("QtVisualBackground"));
 }
 
 void QtVisualBackground::draw(QPainter* painter, const QRectF& rect)
 {
-    QtApplication* app = QtApplication::instance();
-    const QColor background = app->colorBackground();
-    const QString filename = app->filenameImage();
-    painter->fillRect(rect, background);
-    if (!QFile::exists(filename))
+    const QtApplication* app = QtApplication::instance();
+    if (!app)
         return;
-    const QImage picture(filename);
-    if (picture.isNull())
-        return;
-    switch (app->imageMode()) {
-    case 0: {
-        const QImage scaled = picture.scaled(qRound(rect.width()), qRound(rect.height()), Qt::KeepAspectRatio,
-                                             Qt::FastTransformation);
-        const QRectF target(rect.left() + rect.width() * 0.5 - scaled.width() * 0.5,
-                            rect.top() + rect.height() * 0.5 - scaled.height() * 0.5, scaled.width(), scaled.height());
-        painter->drawImage(target, scaled, QRectF(0, 0, scaled.width(), scaled.height()));
-        break;
-    }
-    case 1:
-        painter->drawImage(rect, picture, QRectF(0, 0, picture.width(), picture.height()));
-        break;
-    default:
-        painter->fillRect(rect, QBrush(picture));
-        break;
-    }
+    // The settings are read afresh at every frame; the cache only spares the
+    // decoding and the layout while they and the file stay the same.
+    const QColor colour = app->colorBackground();
+    const QImage background = m_pictures->background(app->filenameImage(), app->imageMode(), colour, rect);
+    if (background.isNull())
+        painter->fillRect(rect, colour);
+    else
+        painter->drawImage(rect.topLeft(), background);
 }
