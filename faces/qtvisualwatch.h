@@ -2,7 +2,10 @@
 
 #include "clock/qtvisual.h"
 
-/// Clock face of the watch kind.
+#include <QColor>
+#include <QTime>
+
+/// Analogue watch face: twelve marks on a circle, an hour hand and a minute hand.
 class QtVisualWatch : public QtVisual
 {
     Q_OBJECT
@@ -11,4 +14,8 @@ public:
     explicit QtVisualWatch(QObject* parent);
 
     void draw(QPainter* painter, const QRectF& rect) override;
+
+    /// Draws the watch for the given time of day, the marks in one colour and the hands in the other.
+    static void drawWatch(QPainter* painter, const QRectF& rect, const QTime& time, const QColor& marks,
+                          const QColor& hands);
 };
