@@ -43,6 +43,8 @@ QtApplication::QtApplication(int& argc, char** argv)
     , m_dateFormat(QLocale().dateFormat(QLocale::LongFormat))
     , m_timeFormat(QLocale().timeFormat(QLocale::LongFormat))
 {
+    // The resources live in a static library, which the linker would otherwise drop.
+    Q_INIT_RESOURCE(vespera);
     setObjectName(QStringLiteral("QtApplication"));
     loadSettings();
 }

@@ -1,0 +1,152 @@
+#include "ui/qtdialogsetting.h"
+
+#include "app/qtapplication.h"
+#include "clock/qtclock.h"
+#include "ui/formathelp.h"
+#include "ui/qtdialogabout.h"
+#include "ui/qtframeseparator.h"
+#include "ui/qtlabelhttp.h"
+#include "ui/qtpushbuttoncolor.h"
+#include "ui/qtpushbuttonfont.h"
+#include "ui/qtwidgetlabelfile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+#ifndef VESPERA_TUNE_URL
+#define VESPERA_TUNE_URL "https://en.wikipedia.org/wiki/Clair_de_lune_(Debussy)"
+#endif
+
+namespace {
+
+// Lays the given widgets side by side in a plain row widget without margins.
+QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
+{
+    auto* container = new QWidget(parent);
+    auto* layout = new QHBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* widget : widgets) {
+        widget->setParent(container);
+        layout->addWidget(widget);
+    }
+    return container;
+}
+
+QtPushButtonColor* colorButton(const QColor& color, const QString& toolTip, void (QtApplication::*setter)(const QColor&))
+{
+    auto* button = new QtPushButtonColor(color, nullptr);
+    if (!toolTip.isEmpty())
+        button->setToolTip(toolTip);
+    QObject::connect(button, &QtPushButtonColor::colorChanged,
+                     [setter](const QColor& color) { (QtApplication::instance()->*setter)(color); });
+    return button;
+}
+
+QLineEdit* formatField(const QString& text, const QString& toolTip, void (QtApplication::*setter)(const QString&))
+{
+    auto* field = new QLineEdit(text, nullptr);
+    field->setAlignment(Qt::AlignCenter);
+    field->setToolTip(toolTip);
+    QObject::connect(field, &QLineEdit::textChanged,
+                     [setter](const QString& text) { (QtApplication::instance()->*setter)(text); });
+    return field;
+}
+
+} // namespace
+
+QtDialogSetting::QtDialogSetting(QWidget* parent)
+    : QtDialog(parent)
+{
+    setObjectName(QStringLiteral("QtDialogSetting"));
+    QtApplication* app = QtApplication::instance();
+
+    m_clock = new QtClock(this, Qt::WindowFlags());
+
+    // Every connection is made after its control holds its initial value,
+    // so building the dialog calls no setter.
+    QWidget* colors = row(this, {colorButton(app->colorBackground(), QStringLiteral("Background"),
+                                             &QtApplication::setColorBackground),
+                                 colorButton(app->colorValue1(), QStringLiteral("Value1"), &QtApplication::setColorValue1),
+                                 colorButton(app->colorValue2(), QStringLiteral("Value2"), &QtApplication::setColorValue2)});
+
+    auto* file = new QtWidgetLabelFile(app->filenameImage(), nullptr);
+    connect(file, &QtWidgetLabelFile::fileChanged, [](const QString& name) {
+        QtApplication::instance()->setFilenameImage(name);
+    });
+    auto* imageMode = new QComboBox(nullptr);
+    imageMode->addItem(QStringLiteral("Fit"));
+    imageMode->addItem(QStringLiteral("Full"));
+    imageMode->addItem(QStringLiteral("Mosaic"));
+    imageMode->setCurrentIndex(app->imageMode());
+    connect(imageMode, QOverload<int>::of(&QComboBox::currentIndexChanged),
+            [](int index) { QtApplication::instance()->setImageMode(index); });
+    QWidget* image = row(this, {file, imageMode});
+
+    auto* mode = new QComboBox(this);
+    for (const char* name : {"Abacus", "Bar", "Circular", "Date", "DateTime", "Pie", "Time", "Watch"})
+        mode->addItem(QString::fromLatin1(name));
+    mode->setCurrentIndex(app->mode());
+    connect(mode, QOverload<int>::of(&QComboBox::currentIndexChanged),
+            [](int index) { QtApplication::instance()->setMode(index); });
+
+    auto* font = new QtPushButtonFont(app->fontText(), nullptr);
+    connect(font, &QtPushButtonFont::fontChanged, [](const QFont& value) {
+        QtApplication::instance()->setFontText(value);
+    });
+    QWidget* text = row(this, {colorButton(app->colorText(), QString(), &QtApplication::setColorText), font});
+
+    QWidget* formats = row(this, {formatField(app->dateFormat(), formathelp::dateToolTip(), &QtApplication::setDateFormat),
+                                  formatField(app->timeFormat(), formathelp::timeToolTip(), &QtApplication::setTimeFormat)});
+
+    auto* separator = new QtFrameSeparator(this);
+
+    auto* manualClose = new QCheckBox(QStringLiteral("Manual close (ALT+F4)"), this);
+    manualClose->setChecked(app->manualClose());
+    connect(manualClose, &QAbstractButton::clicked, [](bool checked) {
+        QtApplication::instance()->setManualClose(checked);
+    });
+
+    const QString tune = QStringLiteral("%1 %2 Recommended tune %3 %4")
+                             .arg(QString(QChar(0x2669)), QString(QChar(0x266A)), QString(QChar(0x266B)),
+                                  QString(QChar(0x266C)));
+    auto* tuneLink = new QtLabelHttp(QStringLiteral(VESPERA_TUNE_URL), tune, this);
+    tuneLink->setAlignment(Qt::AlignCenter);
+
+    auto* buttons = new QDialogButtonBox(this);
+    auto* about = new QPushButton(QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView),
+                                  QStringLiteral("About..."), buttons);
+    buttons->addButton(about, QDialogButtonBox::ActionRole);
+    connect(about, &QPushButton::clicked, this, [this]() {
+        auto* dialog = new QtDialogAbout(this);
+        dialog->exec();
+        delete dialog;
+    });
+    QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
+    close->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogCloseButton));
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* form = new QFormLayout(this);
+    form->setSizeConstraint(QLayout::SetFixedSize);
+    form->addRow(m_clock);
+    form->addRow(QStringLiteral("Color:"), colors);
+    form->addRow(QStringLiteral("Image:"), image);
+    form->addRow(QStringLiteral("Mode:"), mode);
+    form->addRow(QStringLiteral("Text:"), text);
+    form->addRow(QStringLiteral("Date & time format:"), formats);
+    form->addRow(separator);
+    form->addRow(manualClose);
+    form->addRow(tuneLink);
+    form->addRow(buttons);
+}
+
+QtDialogSetting::~QtDialogSetting()
+{
+    if (QtApplication* app = QtApplication::instance())
+        app->saveSettings();
+}

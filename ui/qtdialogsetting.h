@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ui/qtdialog.h"
+
+class QtClock;
+
+/// The settings dialog: a live preview and one control per setting; the
+/// settings are saved when the dialog is destroyed.
+class QtDialogSetting : public QtDialog
+{
+    Q_OBJECT
+
+public:
+    explicit QtDialogSetting(QWidget* parent);
+    ~QtDialogSetting() override;
+
+private:
+    QtClock* m_clock = nullptr;
+};
