@@ -1,0 +1,264 @@
+#include "support/testmain.h"
+
+#include "clock/qtclock.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QTemporaryDir>
+
+namespace {
+
+const QColor kBackground(10, 20, 30);
+constexpr QRgb kRed = 0xffff0000;
+constexpr QRgb kGreen = 0xff00ff00;
+constexpr QRgb kBlue = 0xff0000ff;
+constexpr QRgb kYellow = 0xffffff00;
+constexpr int kFrameTimeoutMs = 2000; // fifty frames, room for a busy machine
+
+QtApplication* app()
+{
+    return QtApplication::instance();
+}
+
+/// A picture in four quadrants: red, green above; blue, yellow below.
+QImage quadrants(const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    const int halfW = size.width() / 2;
+    const int halfH = size.height() / 2;
+    QPainter painter(&image);
+    painter.fillRect(0, 0, halfW, halfH, QColor(kRed));
+    painter.fillRect(halfW, 0, size.width() - halfW, halfH, QColor(kGreen));
+    painter.fillRect(0, halfH, halfW, size.height() - halfH, QColor(kBlue));
+    painter.fillRect(halfW, halfH, size.width() - halfW, size.height() - halfH, QColor(kYellow));
+    return image;
+}
+
+} // namespace
+
+class TestClock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void imageSizeRule_data();
+    void imageSizeRule();
+    void imageFollowsWidget_data();
+    void imageFollowsWidget();
+    void widgetWithoutArea();
+    void sizeHints();
+    void settingShowsInNextFrames_data();
+    void settingShowsInNextFrames();
+    void frameStretchedUnsmoothed();
+
+private:
+    QString savedPicture(const QString& name, const QImage& image);
+
+    QTemporaryDir m_dir;
+};
+
+void TestClock::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1920, 1080));
+}
+
+void TestClock::init()
+{
+    app()->setColorBackground(kBackground);
+    app()->setFilenameImage(QString());
+    app()->setImageMode(0);
+    app()->setMode(4); // date and time: text in the middle, corners free
+}
+
+QString TestClock::savedPicture(const QString& name, const QImage& image)
+{
+    const QString file = m_dir.filePath(name);
+    if (!image.save(file))
+        qFatal("cannot write a test picture");
+    return file;
+}
+
+void TestClock::imageSizeRule_data()
+{
+    QTest::addColumn<int>("screenWidth");
+    QTest::addColumn<QSize>("widget");
+    QTest::addColumn<QSize>("image");
+
+    QTest::newRow("800x600 on 1920") << 1920 << QSize(800, 600) << QSize(1920, 1440);
+    QTest::newRow("400x300 on 1920") << 1920 << QSize(400, 300) << QSize(1920, 1440);
+    QTest::newRow("full screen 1920x1080") << 1920 << QSize(1920, 1080) << QSize(1920, 1080);
+    QTest::newRow("800x600 on 1280") << 1280 << QSize(800, 600) << QSize(1280, 960);
+    QTest::newRow("full screen 1280x1024") << 1280 << QSize(1280, 1024) << QSize(1280, 1024);
+    // 1920 x 3 / 7 = 822.86: the product first, then the quotient truncated.
+    QTest::newRow("height truncated") << 1920 << QSize(7, 3) << QSize(1920, 822);
+    QTest::newRow("tall widget") << 1920 << QSize(300, 400) << QSize(1920, 2560);
+    // No area: at least one pixel each way, never a division by zero.
+    QTest::newRow("zero width") << 1920 << QSize(0, 600) << QSize();
+    QTest::newRow("zero height") << 1920 << QSize(800, 0) << QSize();
+    QTest::newRow("zero both") << 1920 << QSize(0, 0) << QSize();
+}
+
+void TestClock::imageSizeRule()
+{
+    QFETCH(int, screenWidth);
+    QFETCH(QSize, widget);
+    QFETCH(QSize, image);
+
+    const QSize actual = QtClock::imageSize(screenWidth, widget);
+    if (image.isValid()) {
+        QCOMPARE(actual, image);
+    } else {
+        QVERIFY(actual.width() >= 1);
+        QVERIFY(actual.height() >= 1);
+    }
+}
+
+void TestClock::imageFollowsWidget_data()
+{
+    QTest::addColumn<QSize>("widget");
+    QTest::addColumn<QSize>("image");
+    QTest::newRow("800x600") << QSize(800, 600) << QSize(1920, 1440);
+    QTest::newRow("400x300") << QSize(400, 300) << QSize(1920, 1440);
+    QTest::newRow("full screen") << QSize(1920, 1080) << QSize(1920, 1080);
+}
+
+void TestClock::imageFollowsWidget()
+{
+    QFETCH(QSize, widget);
+    QFETCH(QSize, image);
+
+    QtClock clock(nullptr);
+    if (widget == QGuiApplication::primaryScreen()->geometry().size()) {
+        clock.setGeometry(QGuiApplication::primaryScreen()->geometry());
+        clock.showFullScreen();
+    } else {
+        clock.resize(widget);
+        clock.show();
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(&clock));
+    QCOMPARE(clock.size(), widget);
+    QCOMPARE(clock.frame().size(), image);
+    QCOMPARE(clock.frame().format(), QImage::Format_RGB32);
+
+    // Every resize makes a new image by the same rule.
+    clock.resize(widget / 2);
+    QTRY_COMPARE(clock.size(), widget / 2);
+    QCOMPARE(clock.frame().size(), QtClock::imageSize(1920, widget / 2));
+}
+
+void TestClock::widgetWithoutArea()
+{
+    QWidget parent;
+    parent.resize(300, 200);
+    QtClock noWidth(&parent);
+    QtClock noHeight(&parent);
+    noWidth.setGeometry(0, 0, 0, 100);
+    noHeight.setGeometry(0, 0, 100, 0);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    for (const QtClock* clock : {&noWidth, &noHeight}) {
+        QVERIFY(!clock->frame().isNull());
+        QCOMPARE(clock->frame().width(), 1920);
+        QVERIFY(clock->frame().height() >= 1);
+    }
+    // Frames keep coming for the parent without trouble from the empty children.
+    noWidth.repaint();
+    noHeight.repaint();
+    QTest::qWait(100);
+}
+
+void TestClock::sizeHints()
+{
+    // One logical inch tall with the aspect ratio of the 1920 x 1080 screen at 96 DPI.
+    QtClock clock(nullptr);
+    QCOMPARE(clock.logicalDpiX(), 96);
+    QCOMPARE(clock.minimumSizeHint(), QSize(170, 96));
+    QCOMPARE(clock.sizeHint(), QSize(340, 192));
+}
+
+void TestClock::settingShowsInNextFrames_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QPoint>("probe");
+    QTest::addColumn<QRgb>("before");
+    QTest::addColumn<QRgb>("after");
+
+    // The widget is 400 x 300, so its image is 1920 x 1440; the 800 x 600
+    // picture in Full has its green quadrant at the top right.
+    const QRgb bg = kBackground.rgb();
+    QTest::newRow("background colour") << "ColorBackground" << QPoint(0, 0) << bg << QColor(0x12, 0x34, 0x56).rgb();
+    QTest::newRow("picture file") << "FilenameImage" << QPoint(1919, 0) << bg << kGreen;
+    QTest::newRow("image mode") << "ImageMode" << QPoint(1919, 0) << kGreen << kRed;
+    QTest::newRow("picture deleted") << "deleted" << QPoint(1919, 0) << kGreen << bg;
+}
+
+void TestClock::settingShowsInNextFrames()
+{
+    QFETCH(QString, setting);
+    QFETCH(QPoint, probe);
+    QFETCH(QRgb, before);
+    QFETCH(QRgb, after);
+
+    const QString picture = savedPicture(QStringLiteral("clock.png"), quadrants(QSize(800, 600)));
+    if (setting != QLatin1String("FilenameImage") && setting != QLatin1String("ColorBackground"))
+        app()->setFilenameImage(picture);
+    app()->setImageMode(1);
+
+    QtClock clock(nullptr);
+    clock.resize(400, 300);
+    clock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&clock));
+    QTRY_COMPARE(clock.frame().pixel(probe), before);
+
+    // Nothing but the widget's own frame timer repaints from here on.
+    if (setting == QLatin1String("ColorBackground"))
+        app()->setColorBackground(QColor(after));
+    else if (setting == QLatin1String("FilenameImage"))
+        app()->setFilenameImage(picture);
+    else if (setting == QLatin1String("ImageMode"))
+        app()->setImageMode(2); // Mosaic: x = 1919 falls in the third tile's red quadrant
+    else
+        QVERIFY(QFile::remove(picture));
+    QTRY_COMPARE_WITH_TIMEOUT(clock.frame().pixel(probe), after, kFrameTimeoutMs);
+}
+
+void TestClock::frameStretchedUnsmoothed()
+{
+    QtClock clock(nullptr);
+    clock.resize(400, 300);
+    clock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&clock));
+
+    // Full: the quadrants reach the widget's corners only if the whole image is stretched in.
+    app()->setFilenameImage(savedPicture(QStringLiteral("corners.png"), quadrants(QSize(800, 600))));
+    app()->setImageMode(1);
+    QImage shown = clock.grab().toImage();
+    QCOMPARE(shown.size(), QSize(400, 300));
+    QCOMPARE(shown.pixel(0, 0), kRed);
+    QCOMPARE(shown.pixel(399, 0), kGreen);
+    QCOMPARE(shown.pixel(0, 299), kBlue);
+    QCOMPARE(shown.pixel(399, 299), kYellow);
+
+    // One-pixel black and white columns shrunk 4.8 times: smoothing would blend them into grey.
+    QImage stripes(2, 1, QImage::Format_RGB32);
+    stripes.setPixel(0, 0, qRgb(0, 0, 0));
+    stripes.setPixel(1, 0, qRgb(255, 255, 255));
+    app()->setFilenameImage(savedPicture(QStringLiteral("stripes.png"), stripes));
+    app()->setImageMode(2);
+    shown = clock.grab().toImage();
+    int black = 0;
+    int white = 0;
+    for (int x = 0; x < shown.width(); ++x) {
+        const QRgb pixel = shown.pixel(x, 0) & 0xffffff;
+        QVERIFY2(pixel == 0 || pixel == 0xffffff, qPrintable(QString::number(pixel, 16)));
+        (pixel == 0 ? black : white) += 1;
+    }
+    QVERIFY(black > 0 && white > 0);
+}
+
+VESPERA_TEST_MAIN_X11(TestClock)
+#include "tst_clock.moc"
