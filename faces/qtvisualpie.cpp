@@ -1,12 +1,46 @@
 #include "faces/qtvisualpie.h"
 
+#include "app/qtapplication.h"
+#include "clock/clockreading.h"
+#include "faces/clockcomponents.h"
+#include "faces/gaugedrawing.h"
+#include "faces/truncation.h"
+
+#include <QPainter>
+
+namespace {
+constexpr double kFullCircle = 5760.0; // sixteenths of a degree
+constexpr int kTwelveOClock = 1440;    // 90 degrees, counted from 3 o'clock counter-clockwise
+constexpr double kSliceInset = 10.0;   // keeps 5 pixels between slice and outline
+} // namespace
+
 QtVisualPie::QtVisualPie(QObject* parent)
     : QtVisual(parent)
 {
     setObjectName(QStringLiteral("QtVisualPie"));
 }
 
-void QtVisualPie::draw(QPainter*, const QRectF&)
+void QtVisualPie::draw(QPainter* painter, const QRectF& rect)
 {
-    // Drawn in a later change.
+    const QDateTime moment = clockreading::now();
+    const QVector<double> values = clockcomponents::shownNumbers(moment);
+    const QVector<double> fractions = clockcomponents::fractions(moment);
+    for (int k = 0; k < clockcomponents::kCount; ++k)
+        drawPie(painter, clockcomponents::gridCell(rect, k), values[k], kFullCircle * fractions[k]);
+}
+
+void QtVisualPie::drawPie(QPainter* painter, const QRectF& cell, double value, double span)
+{
+    const gaugedrawing::Gauge gauge = gaugedrawing::gaugeOf(cell);
+    gaugedrawing::drawOutline(painter, gauge);
+
+    const QColor fill = QtApplication::instance()->colorValue2();
+    painter->setPen(fill);
+    const QRectF slice = gauge.square(gauge.diameter - kSliceInset);
+    painter->setBrush(QBrush(fill, Qt::SolidPattern));
+    // Negative, so the slice grows clockwise; whole sixteenths only.
+    painter->drawPie(slice, kTwelveOClock, truncation::toInt(-span));
+    painter->setBrush(Qt::NoBrush);
+
+    gaugedrawing::drawNumber(painter, cell, value);
 }

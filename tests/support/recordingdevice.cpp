@@ -452,6 +452,19 @@ bool fuzzyEqual(const QTransform& a, const QTransform& b, qreal tolerance)
         && fuzzyEqual(a.m33(), b.m33(), tolerance);
 }
 
+bool fuzzyEqual(const QPainterPath& a, const QPainterPath& b, qreal tolerance)
+{
+    if (a.elementCount() != b.elementCount() || a.fillRule() != b.fillRule())
+        return false;
+    for (int i = 0; i < a.elementCount(); ++i) {
+        const QPainterPath::Element ea = a.elementAt(i);
+        const QPainterPath::Element eb = b.elementAt(i);
+        if (ea.type != eb.type || !fuzzyEqual(QPointF(ea), QPointF(eb), tolerance))
+            return false;
+    }
+    return true;
+}
+
 QString describe(qreal value)
 {
     return QString::number(value, 'g', 17);

@@ -146,6 +146,8 @@ bool fuzzyEqual(const QPointF& a, const QPointF& b, qreal tolerance = 1e-9);
 bool fuzzyEqual(const QLineF& a, const QLineF& b, qreal tolerance = 1e-9);
 bool fuzzyEqual(const QRectF& a, const QRectF& b, qreal tolerance = 1e-9);
 bool fuzzyEqual(const QTransform& a, const QTransform& b, qreal tolerance = 1e-9);
+/// Returns true when both paths have the same element types and fuzzily equal points.
+bool fuzzyEqual(const QPainterPath& a, const QPainterPath& b, qreal tolerance = 1e-9);
 
 /// Returns a readable form for failure messages.
 QString describe(qreal value);

@@ -1,0 +1,49 @@
+#include "faces/gaugedrawing.h"
+
+#include "app/qtapplication.h"
+
+#include <QPainter>
+
+namespace gaugedrawing {
+
+namespace {
+constexpr double kCentreFactor = 0.5;
+constexpr double kDiameterFactor = 0.8;
+constexpr double kOutlinePenWidth = 1.5;
+constexpr int kTextAlignment = Qt::AlignHCenter | Qt::AlignVCenter; // 0x84
+} // namespace
+
+QRectF Gauge::square(double side) const
+{
+    const double half = kCentreFactor * side;
+    return QRectF(centre.x() - half, centre.y() - half, side, side);
+}
+
+Gauge gaugeOf(const QRectF& cell)
+{
+    Gauge gauge;
+    gauge.centre = QPointF(cell.x() + kCentreFactor * cell.width(), cell.y() + kCentreFactor * cell.height());
+    gauge.diameter = kDiameterFactor * qMin(cell.width(), cell.height());
+    return gauge;
+}
+
+void drawOutline(QPainter* painter, const Gauge& gauge)
+{
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(QtApplication::instance()->colorValue1());
+    QPen pen = painter->pen();
+    pen.setWidthF(kOutlinePenWidth);
+    painter->setPen(pen);
+    // The brush is none here, so only the ring of the pen shows.
+    painter->drawEllipse(gauge.square(gauge.diameter));
+}
+
+void drawNumber(QPainter* painter, const QRectF& cell, double value)
+{
+    painter->setPen(QtApplication::instance()->colorText());
+    painter->setRenderHint(QPainter::TextAntialiasing, true);
+    // Plain digits, not localised, and no measuring: drawText clips at the cell.
+    painter->drawText(cell, kTextAlignment, QString::number(value, 'f', 0), nullptr);
+}
+
+} // namespace gaugedrawing

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+
+class QPainter;
+
+/// The parts that the pie and circular faces share: the outline circle of a gauge and its number.
+namespace gaugedrawing {
+
+/// Where one gauge sits in its cell: the cell's centre and the outline's diameter.
+struct Gauge
+{
+    QPointF centre;
+    double diameter = 0;
+
+    /// Returns the square of the given side centred on the gauge.
+    QRectF square(double side) const;
+};
+
+/// Returns the gauge of a cell: its centre, and 0.8 of the cell's shorter side as diameter.
+Gauge gaugeOf(const QRectF& cell);
+
+/// Switches antialiasing on and strokes the outline circle with a 1.5-pixel pen of ColorValue1.
+void drawOutline(QPainter* painter, const Gauge& gauge);
+
+/// Draws the value as whole digits centred in the cell in ColorText, clipped at the cell.
+void drawNumber(QPainter* painter, const QRectF& cell, double value);
+
+} // namespace gaugedrawing
