@@ -1,12 +1,60 @@
 #include "faces/qtvisualcircular.h"
 
+#include "app/qtapplication.h"
+#include "clock/clockreading.h"
+#include "faces/clockcomponents.h"
+#include "faces/gaugedrawing.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+constexpr double kFullCircle = 360.0;  // degrees
+constexpr double kTwelveOClock = 90.0; // degrees, counted from 3 o'clock counter-clockwise
+constexpr double kOuterInset = 10.0;   // keeps 5 pixels between ring and outline
+constexpr double kInnerFactor = 0.7;   // the hole's diameter as a share of the outline's
+constexpr double kCentreFactor = 0.5;
+} // namespace
+
 QtVisualCircular::QtVisualCircular(QObject* parent)
     : QtVisual(parent)
 {
     setObjectName(QStringLiteral("QtVisualCircular"));
 }
 
-void QtVisualCircular::draw(QPainter*, const QRectF&)
+void QtVisualCircular::draw(QPainter* painter, const QRectF& rect)
 {
-    // Drawn in a later change.
+    const QDateTime moment = clockreading::now();
+    const QVector<double> values = clockcomponents::shownNumbers(moment);
+    const QVector<double> fractions = clockcomponents::fractions(moment);
+    for (int k = 0; k < clockcomponents::kCount; ++k)
+        drawCircular(painter, clockcomponents::gridCell(rect, k), values[k], kFullCircle * fractions[k]);
+}
+
+void QtVisualCircular::drawCircular(QPainter* painter, const QRectF& cell, double value, double span)
+{
+    const gaugedrawing::Gauge gauge = gaugedrawing::gaugeOf(cell);
+    gaugedrawing::drawOutline(painter, gauge);
+
+    const QColor fill = QtApplication::instance()->colorValue2();
+    painter->setPen(fill);
+    const QRectF outer = gauge.square(gauge.diameter - kOuterInset);
+    const double innerSide = kInnerFactor * gauge.diameter;
+    const double q = kCentreFactor * innerSide;
+    const QRectF inner = gauge.square(innerSide);
+    // The top of the hole, moved down by the fraction of a pixel that truncating q drops.
+    const QPointF start(inner.left() + q, inner.top() + q - std::trunc(q));
+
+    // Out to 12 o'clock, clockwise along the outer circle, in, and back along the hole.
+    QPainterPath ring(start);
+    ring.arcTo(outer, kTwelveOClock, -span);
+    ring.arcTo(inner, kTwelveOClock - span, span);
+
+    painter->setBrush(QBrush(fill, Qt::SolidPattern));
+    painter->drawPath(ring);
+    painter->setBrush(Qt::NoBrush);
+
+    gaugedrawing::drawNumber(painter, cell, value);
 }

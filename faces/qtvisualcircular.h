@@ -2,7 +2,7 @@
 
 #include "clock/qtvisual.h"
 
-/// Clock face of the circular kind.
+/// Six ring gauges in a 3 x 2 grid: day, month and year above; hour, minute and second below.
 class QtVisualCircular : public QtVisual
 {
     Q_OBJECT
@@ -11,4 +11,8 @@ public:
     explicit QtVisualCircular(QObject* parent);
 
     void draw(QPainter* painter, const QRectF& rect) override;
+
+    /// Draws one gauge in its cell: the outline, a ring sector of span degrees clockwise from 12 o'clock,
+    /// and the value in the ring's hole; leaves the brush at Qt::NoBrush.
+    static void drawCircular(QPainter* painter, const QRectF& cell, double value, double span);
 };
