@@ -1,0 +1,462 @@
+// The settings dialog in-process: what building it does and doesn't do, each
+// control's setter, the preview's next frame, and the exact texts.
+#include "support/modaldriver.h"
+#include "support/testmain.h"
+
+#include "clock/qtclock.h"
+#include "clock/qtvisual.h"
+#include "ui/formathelp.h"
+#include "ui/qtdialogfileopen.h"
+#include "ui/qtdialogsetting.h"
+#include "ui/qtlabelhttp.h"
+#include "ui/qtpushbuttoncolor.h"
+#include "ui/qtpushbuttonfont.h"
+#include "ui/qtwidgetlabelfile.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <memory>
+
+using testsupport::ModalDriver;
+
+namespace {
+
+enum class Control { Background, Value1, Value2, Text, Font, OpenFile, RemoveFile, ImageMode, Mode, DateFormat,
+                     TimeFormat, ManualClose };
+
+const QColor kChosen(200, 30, 60);
+
+QString storePath()
+{
+    return testsupport::configDirectory() + QLatin1Char('/') + QCoreApplication::applicationName()
+        + QStringLiteral(".conf");
+}
+
+QFont chosenFont()
+{
+    return QFont(QStringLiteral("DejaVu Serif"), 17);
+}
+
+// The controls of one dialog, found the way a user sees them.
+struct Controls
+{
+    explicit Controls(QtDialogSetting* dialog)
+    {
+        for (auto* button : dialog->findChildren<QtPushButtonColor*>()) {
+            const QString tip = button->toolTip();
+            (tip == QLatin1String("Background") ? background
+             : tip == QLatin1String("Value1")   ? value1
+             : tip == QLatin1String("Value2")   ? value2
+                                                : text) = button;
+        }
+        font = dialog->findChild<QtPushButtonFont*>();
+        file = dialog->findChild<QtWidgetLabelFile*>();
+        for (auto* button : file->findChildren<QPushButton*>())
+            (button->toolTip() == QLatin1String("Open image...") ? open : remove) = button;
+        // The colour and font dialogs have combo boxes and fields of their own.
+        mode = dialog->findChild<QComboBox*>(QString(), Qt::FindDirectChildrenOnly);
+        imageMode = file->parentWidget()->findChild<QComboBox*>(QString(), Qt::FindDirectChildrenOnly);
+        for (auto* field : dialog->findChildren<QLineEdit*>()) {
+            if (field->toolTip().startsWith(QLatin1String("Expression\tOutput\nd\t")))
+                date = field;
+            else if (field->toolTip().startsWith(QLatin1String("Expression\tOutput\nh\t")))
+                time = field;
+        }
+        manualClose = dialog->findChild<QCheckBox*>();
+        clock = dialog->findChild<QtClock*>();
+    }
+
+    QtPushButtonColor* background = nullptr;
+    QtPushButtonColor* value1 = nullptr;
+    QtPushButtonColor* value2 = nullptr;
+    QtPushButtonColor* text = nullptr;
+    QtPushButtonFont* font = nullptr;
+    QtWidgetLabelFile* file = nullptr;
+    QPushButton* open = nullptr;
+    QPushButton* remove = nullptr;
+    QComboBox* imageMode = nullptr;
+    QComboBox* mode = nullptr;
+    QLineEdit* date = nullptr;
+    QLineEdit* time = nullptr;
+    QCheckBox* manualClose = nullptr;
+    QtClock* clock = nullptr;
+};
+
+// Answers the colour, font or file dialog that a control opens.
+void answer(QWidget* widget, bool accept, const QString& file)
+{
+    if (auto* dialog = qobject_cast<QColorDialog*>(widget))
+        dialog->setCurrentColor(kChosen);
+    else if (auto* dialog = qobject_cast<QFontDialog*>(widget))
+        dialog->setCurrentFont(chosenFont());
+    else if (auto* dialog = qobject_cast<QtDialogFileOpen*>(widget))
+        dialog->selectFile(file);
+    if (auto* dialog = qobject_cast<QDialog*>(widget))
+        accept ? dialog->accept() : dialog->reject();
+}
+
+void clickAndAnswer(QWidget* control, bool accept, const QString& file = QString())
+{
+    ModalDriver driver([&](QWidget* dialog) { answer(dialog, accept, file); });
+    QTest::mouseClick(control, Qt::LeftButton);
+    QTRY_COMPARE(driver.count(), 1);
+}
+
+QVariant setting(Control control)
+{
+    const QtApplication* app = QtApplication::instance();
+    switch (control) {
+    case Control::Background: return app->colorBackground();
+    case Control::Value1: return app->colorValue1();
+    case Control::Value2: return app->colorValue2();
+    case Control::Text: return app->colorText();
+    case Control::Font: return app->fontText().family();
+    case Control::OpenFile:
+    case Control::RemoveFile: return app->filenameImage();
+    case Control::ImageMode: return app->imageMode();
+    case Control::Mode: return app->mode();
+    case Control::DateFormat: return app->dateFormat();
+    case Control::TimeFormat: return app->timeFormat();
+    case Control::ManualClose: return app->manualClose();
+    }
+    return {};
+}
+
+QColor probe(QtClock* clock, const QPoint& point)
+{
+    clock->grab(); // paints one frame
+    return clock->frame().pixelColor(point);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Control)
+
+class TestSettingDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void buildingCallsNoSetterAndWritesNothing();
+    void destructionWritesAllSettings();
+    void controlDrivesSetter_data();
+    void controlDrivesSetter();
+    void cancelledDialogChangesNothing_data();
+    void cancelledDialogChangesNothing();
+    void pickingCurrentItemCallsNothing();
+    void previewShowsBackgroundColour();
+    void previewShowsPictureRemoved();
+    void previewShowsWatch();
+    void toolTipsAndItems();
+    void tuneLinkAndButtons();
+
+private:
+    std::unique_ptr<QtDialogSetting> m_dialog;
+    QTemporaryDir m_dir;
+    QString m_picture;
+};
+
+void TestSettingDialog::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_picture = m_dir.filePath(QStringLiteral("red.png"));
+    QImage red(64, 48, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(m_picture));
+}
+
+void TestSettingDialog::init()
+{
+    QFile::remove(storePath());
+    auto* app = QtApplication::instance();
+    app->setMode(4);
+    app->setImageMode(0);
+    app->setFilenameImage(QString());
+    app->setColorBackground(Qt::black);
+    app->setColorValue1(Qt::lightGray);
+    app->setColorValue2(Qt::darkBlue);
+    app->setColorText(Qt::white);
+    app->setManualClose(false);
+    app->setDateFormat(QStringLiteral("d MMMM yyyy"));
+    app->setTimeFormat(QStringLiteral("hh:mm:ss"));
+    m_dialog = std::make_unique<QtDialogSetting>(nullptr);
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+}
+
+void TestSettingDialog::cleanup()
+{
+    m_dialog.reset();
+}
+
+void TestSettingDialog::buildingCallsNoSetterAndWritesNothing()
+{
+    m_dialog.reset();
+    QFile::remove(storePath());
+    auto* app = QtApplication::instance();
+    // Values without a combo item show an empty box and stay as they are.
+    app->setImageMode(5);
+    app->setMode(9);
+    QPointer<QtVisual> face = app->visual();
+
+    m_dialog = std::make_unique<QtDialogSetting>(nullptr);
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+    const Controls controls(m_dialog.get());
+    QCOMPARE(app->imageMode(), 5);
+    QCOMPARE(app->mode(), 9);
+    QCOMPARE(app->visual(), face.data());
+    QCOMPARE(controls.imageMode->currentIndex(), -1);
+    QCOMPARE(controls.mode->currentIndex(), -1);
+    QVERIFY(controls.mode->currentText().isEmpty());
+    QCOMPARE(controls.date->text(), QStringLiteral("d MMMM yyyy"));
+    QCOMPARE(controls.background->color(), QColor(Qt::black));
+    QVERIFY(!QFile::exists(storePath()));
+
+    // Until the user picks an item.
+    controls.mode->setFocus();
+    QTest::keyClick(controls.mode, Qt::Key_End);
+    QCOMPARE(app->mode(), 7);
+    QCOMPARE(app->visual()->objectName(), QStringLiteral("QtVisualWatch"));
+    QCOMPARE(app->imageMode(), 5);
+}
+
+void TestSettingDialog::destructionWritesAllSettings()
+{
+    const Controls controls(m_dialog.get());
+    QTest::mouseClick(controls.remove, Qt::LeftButton);
+    QVERIFY(!QFile::exists(storePath()));
+    m_dialog->close();
+    QVERIFY(!QFile::exists(storePath()));
+    m_dialog.reset();
+
+    QSettings store(storePath(), QSettings::IniFormat);
+    QStringList keys = store.allKeys();
+    keys.sort();
+    QCOMPARE(keys, QStringList({"ColorBackground", "ColorText", "ColorValue1", "ColorValue2", "DateFormat",
+                                "FilenameImage", "FontText", "ImageMode", "ManualClose", "Mode", "TimeFormat"}));
+    QCOMPARE(store.value("DateFormat").toString(), QStringLiteral("d MMMM yyyy"));
+    QCOMPARE(store.value("ColorValue2").toString(), QStringLiteral("#000080"));
+}
+
+void TestSettingDialog::controlDrivesSetter_data()
+{
+    QTest::addColumn<Control>("control");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("background colour") << Control::Background << QVariant(kChosen);
+    QTest::newRow("value 1 colour") << Control::Value1 << QVariant(kChosen);
+    QTest::newRow("value 2 colour") << Control::Value2 << QVariant(kChosen);
+    QTest::newRow("text colour") << Control::Text << QVariant(kChosen);
+    QTest::newRow("font") << Control::Font << QVariant(chosenFont().family());
+    QTest::newRow("open picture") << Control::OpenFile << QVariant(QStringLiteral("<picture>"));
+    QTest::newRow("remove picture") << Control::RemoveFile << QVariant(QString());
+    QTest::newRow("image mode by key") << Control::ImageMode << QVariant(1);
+    QTest::newRow("mode by key") << Control::Mode << QVariant(7);
+    QTest::newRow("date format typed") << Control::DateFormat << QVariant(QStringLiteral("d MMMM yyyy!"));
+    QTest::newRow("time format typed") << Control::TimeFormat << QVariant(QStringLiteral("hh:mm:ss!"));
+    QTest::newRow("manual close by space bar") << Control::ManualClose << QVariant(true);
+}
+
+void TestSettingDialog::controlDrivesSetter()
+{
+    QFETCH(Control, control);
+    QFETCH(QVariant, expected);
+    if (expected == QVariant(QStringLiteral("<picture>")))
+        expected = m_picture;
+    QtApplication::instance()->setFilenameImage(QStringLiteral("/some/earlier.png"));
+    const Controls c(m_dialog.get());
+    switch (control) {
+    case Control::Background: clickAndAnswer(c.background, true); break;
+    case Control::Value1: clickAndAnswer(c.value1, true); break;
+    case Control::Value2: clickAndAnswer(c.value2, true); break;
+    case Control::Text: clickAndAnswer(c.text, true); break;
+    case Control::Font: clickAndAnswer(c.font, true); break;
+    case Control::OpenFile: clickAndAnswer(c.open, true, m_picture); break;
+    case Control::RemoveFile: QTest::mouseClick(c.remove, Qt::LeftButton); break;
+    case Control::ImageMode:
+        c.imageMode->setFocus();
+        QTest::keyClick(c.imageMode, Qt::Key_Down);
+        break;
+    case Control::Mode:
+        c.mode->setFocus();
+        QTest::keyClick(c.mode, Qt::Key_End);
+        break;
+    case Control::DateFormat: QTest::keyClicks(c.date, QStringLiteral("!")); break;
+    case Control::TimeFormat: QTest::keyClicks(c.time, QStringLiteral("!")); break;
+    case Control::ManualClose:
+        c.manualClose->setFocus();
+        QTest::keyClick(c.manualClose, Qt::Key_Space);
+        break;
+    }
+    QCOMPARE(setting(control), expected);
+    QVERIFY(!QFile::exists(storePath()));
+}
+
+void TestSettingDialog::cancelledDialogChangesNothing_data()
+{
+    QTest::addColumn<Control>("control");
+    QTest::newRow("background colour") << Control::Background;
+    QTest::newRow("text colour") << Control::Text;
+    QTest::newRow("font") << Control::Font;
+    QTest::newRow("picture") << Control::OpenFile;
+}
+
+void TestSettingDialog::cancelledDialogChangesNothing()
+{
+    QFETCH(Control, control);
+    const Controls c(m_dialog.get());
+    QtApplication::instance()->setFilenameImage(QStringLiteral("/some/earlier.png"));
+    const QVariant before = setting(control);
+    QWidget* widget = control == Control::Background ? static_cast<QWidget*>(c.background)
+        : control == Control::Text                   ? static_cast<QWidget*>(c.text)
+        : control == Control::Font                   ? static_cast<QWidget*>(c.font)
+                                                     : static_cast<QWidget*>(c.open);
+    clickAndAnswer(widget, false, m_picture);
+    QCOMPARE(setting(control), before);
+}
+
+void TestSettingDialog::pickingCurrentItemCallsNothing()
+{
+    const Controls c(m_dialog.get());
+    auto* app = QtApplication::instance();
+    QPointer<QtVisual> face = app->visual();
+    c.mode->showPopup();
+    QTRY_VERIFY(c.mode->view()->isVisible());
+    QTest::keyClick(c.mode->view(), Qt::Key_Return);
+    QTRY_VERIFY(!c.mode->view()->isVisible());
+    QCOMPARE(app->mode(), 4);
+    QVERIFY(!face.isNull());
+    QCOMPARE(app->visual(), face.data());
+}
+
+void TestSettingDialog::previewShowsBackgroundColour()
+{
+    const Controls c(m_dialog.get());
+    QCOMPARE(probe(c.clock, QPoint(2, 2)), QColor(Qt::black));
+    clickAndAnswer(c.background, true);
+    QCOMPARE(probe(c.clock, QPoint(2, 2)), kChosen);
+}
+
+void TestSettingDialog::previewShowsPictureRemoved()
+{
+    const Controls c(m_dialog.get());
+    clickAndAnswer(c.open, true, m_picture);
+    c.imageMode->setFocus();
+    QTest::keyClick(c.imageMode, Qt::Key_Down); // Full: the picture covers the frame
+    QCOMPARE(probe(c.clock, QPoint(2, 2)), QColor(Qt::red));
+    QTest::mouseClick(c.remove, Qt::LeftButton);
+    QCOMPARE(probe(c.clock, QPoint(2, 2)), QColor(Qt::black));
+}
+
+void TestSettingDialog::previewShowsWatch()
+{
+    const Controls c(m_dialog.get());
+    c.mode->setFocus();
+    QTest::keyClick(c.mode, Qt::Key_End);
+    QCOMPARE(c.mode->currentText(), QStringLiteral("Watch"));
+    c.clock->grab();
+    const QImage& frame = c.clock->frame();
+    // The 3 o'clock mark lies on the circle of radius 0.4 x the shorter side.
+    const double r = 0.4 * qMin(frame.width(), frame.height());
+    const QPoint mark(qRound(frame.width() * 0.5 + r), qRound(frame.height() * 0.5));
+    QCOMPARE(frame.pixelColor(mark), QColor(Qt::lightGray));
+    QCOMPARE(frame.pixelColor(2, 2), QColor(Qt::black));
+}
+
+void TestSettingDialog::toolTipsAndItems()
+{
+    const Controls c(m_dialog.get());
+    QCOMPARE(c.date->toolTip(), formathelp::dateToolTip());
+    QCOMPARE(c.date->toolTip().size(), 593);
+    QCOMPARE(c.time->toolTip().size(), 1071);
+    QVERIFY(c.date->toolTip().startsWith(QStringLiteral("Expression\tOutput\nd\tThe day as a number without")));
+    QVERIFY(c.date->toolTip().endsWith(QStringLiteral("a minus sign is prepended, making five characters.")));
+    QVERIFY(c.time->toolTip().contains(QStringLiteral("\nz\tThe fractional part of the second, to go after a decimal "
+                                                      "point, without trailing zeroes (0 to 999). Thus \"s.z\"")));
+    QVERIFY(c.time->toolTip().endsWith(QStringLiteral("\nt\tThe timezone (for example \"CEST\")")));
+    QCOMPARE(c.date->alignment(), Qt::AlignCenter);
+
+    QStringList images, modes;
+    for (int i = 0; i < c.imageMode->count(); ++i)
+        images << c.imageMode->itemText(i);
+    for (int i = 0; i < c.mode->count(); ++i)
+        modes << c.mode->itemText(i);
+    QCOMPARE(images, QStringList({"Fit", "Full", "Mosaic"}));
+    QCOMPARE(modes, QStringList({"Abacus", "Bar", "Circular", "Date", "DateTime", "Pie", "Time", "Watch"}));
+    QCOMPARE(c.mode->currentIndex(), 4);
+    QCOMPARE(c.manualClose->text(), QStringLiteral("Manual close (ALT+F4)"));
+
+    // The form's rows, top to bottom.
+    auto* form = qobject_cast<QFormLayout*>(m_dialog->layout());
+    QVERIFY(form);
+    QCOMPARE(form->sizeConstraint(), QLayout::SetFixedSize);
+    QStringList labels;
+    for (int row = 0; row < form->rowCount(); ++row) {
+        auto* label = form->itemAt(row, QFormLayout::LabelRole);
+        labels << (label && label->widget() ? qobject_cast<QLabel*>(label->widget())->text() : QString());
+    }
+    QCOMPARE(labels, QStringList({"", "Color:", "Image:", "Mode:", "Text:", "Date & time format:", "", "", "", ""}));
+    QCOMPARE(form->itemAt(0, QFormLayout::SpanningRole)->widget(), c.clock);
+    QCOMPARE(m_dialog->size(), m_dialog->sizeHint());
+}
+
+void TestSettingDialog::tuneLinkAndButtons()
+{
+    auto* link = m_dialog->findChild<QtLabelHttp*>();
+    QVERIFY(link);
+    QTextDocument document;
+    document.setHtml(link->text());
+    QCOMPARE(document.toPlainText(), QString::fromUtf8("\u2669 \u266A Recommended tune \u266B \u266C"));
+    QCOMPARE(link->alignment(), Qt::AlignCenter);
+
+    auto* box = m_dialog->findChild<QDialogButtonBox*>();
+    QVERIFY(box);
+    QPushButton* about = nullptr;
+    for (auto* button : box->findChildren<QPushButton*>())
+        if (button->text() == QLatin1String("About..."))
+            about = button;
+    QVERIFY(about);
+    QCOMPARE(box->buttonRole(about), QDialogButtonBox::ActionRole);
+    QVERIFY(box->button(QDialogButtonBox::Close));
+
+    // Each click opens a new About dialog and deletes it when it closes.
+    QList<QPointer<QWidget>> seen;
+    {
+        ModalDriver driver([&](QWidget* dialog) {
+            seen << dialog;
+            QCOMPARE(dialog->objectName(), QStringLiteral("QtDialogAbout"));
+            QCOMPARE(dialog->parentWidget(), m_dialog.get());
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        QTest::mouseClick(about, Qt::LeftButton);
+        QTest::mouseClick(about, Qt::LeftButton);
+        QTRY_COMPARE(driver.count(), 2);
+    }
+    QCOMPARE(seen.size(), 2);
+    QTRY_VERIFY(seen[0].isNull() && seen[1].isNull());
+
+    // The Close button closes the dialog without writing anything yet.
+    QTest::mouseClick(box->button(QDialogButtonBox::Close), Qt::LeftButton);
+    QVERIFY(!m_dialog->isVisible());
+    QVERIFY(!QFile::exists(storePath()));
+}
+
+VESPERA_TEST_MAIN(TestSettingDialog)
+#include "tst_settingdialog.moc"
