@@ -31,6 +31,7 @@ public:
     static Swatch swatch(const QSize& size);
 
 signals:
+    /// Reports the colour just accepted in the colour dialog.
     void colorChanged(const QColor& _cPushButtonColor);
 
 protected:

@@ -17,6 +17,7 @@ public:
     ~QtPushButtonFont() override;
 
 signals:
+    /// Reports the font just accepted in the font dialog.
     void fontChanged(const QFont& _cPushButtonFont);
 
 protected:

@@ -13,6 +13,7 @@ public:
     QtWidgetLabelFile(const QString& filename, QWidget* parent);
 
 signals:
+    /// Reports the full name of the file just chosen, or an empty name when the picture was removed.
     void fileChanged(const QString& _sFilename);
 
 private:
