@@ -18,40 +18,16 @@ QImage PictureCache::background(const QString& path, int imageMode, const QColor
         forget();
         return QImage();
     }
-    // The identity is taken before reading, so a write that is still going
-    // on changes it again and the next frame reads the finished file.
-    if (path != m_path || identity != m_identity) {
-        forget();
-        m_path = path;
-        m_identity = identity;
-        // Only plain files are read: opening a pipe or a device could block
-        // the GUI thread.
-        if (identity.regularFile) {
-            ++m_readCount;
-            m_picture = readPicture(path);
-        }
-    }
-    const QSize size(qCeil(rect.width()), qCeil(rect.height()));
-    if (m_picture.isNull() || size.isEmpty())
+    if (path != m_path || identity != m_identity)
+        load(path, identity);
+    if (m_picture.isNull() || qCeil(rect.width()) <= 0 || qCeil(rect.height()) <= 0) {
+        m_composed = QImage();
+        m_composedValid = false;
         return QImage();
-
-    const picturelayout::Layout layout = picturelayout::fromImageMode(imageMode);
-    if (m_composed.isNull() || layout != m_layout || colour != m_colour || rect != m_rect) {
-        m_composed = QImage(); // let go of the old copy before making the new one
-        QImage composed(size, QImage::Format_RGB32);
-        // The colour lies beneath the picture in every layout, so transparent
-        // pixels and Fit's bars never show an earlier frame.
-        composed.fill(colour);
-        QPainter painter(&composed);
-        // Mosaic tiles start at the target painter's origin, not at rect's corner.
-        painter.translate(-rect.topLeft());
-        picturelayout::draw(&painter, m_picture, layout, rect);
-        painter.end();
-        m_composed = composed;
-        m_layout = layout;
-        m_colour = colour;
-        m_rect = rect;
     }
+    const picturelayout::Layout layout = picturelayout::fromImageMode(imageMode);
+    if (!m_composedValid || layout != m_layout || colour != m_colour || rect != m_rect)
+        compose(layout, colour, rect);
     return m_composed;
 }
 
@@ -81,10 +57,62 @@ platform::FileIdentity PictureCache::identityOf(const QString& path)
     return platform::fileIdentity(path);
 }
 
+void PictureCache::load(const QString& path, const platform::FileIdentity& identity)
+{
+    // The identity was taken before reading, so a write still going on
+    // changes it again and a later frame reads the finished file.
+    m_path = path;
+    m_identity = identity;
+    m_picture = QImage();
+    m_scaled = QImage();
+    m_composedValid = false; // its memory stays for the next picture of the same size
+    // Only plain files are read: opening a pipe or a device could block the GUI thread.
+    if (identity.regularFile) {
+        ++m_readCount;
+        m_picture = readPicture(path);
+    }
+}
+
+void PictureCache::compose(picturelayout::Layout layout, const QColor& colour, const QRectF& rect)
+{
+    const QSize size(qCeil(rect.width()), qCeil(rect.height()));
+    // Fresh memory for a 4K frame costs more to touch than to draw into, so
+    // an image of the right size is reused.
+    if (m_composed.size() != size) {
+        m_composed = QImage();
+        m_composed = QImage(size, QImage::Format_RGB32);
+    }
+    m_composedValid = true;
+    m_layout = layout;
+    m_colour = colour;
+    m_rect = rect;
+    if (m_composed.isNull())
+        return; // out of memory: the plain colour it is
+    // The colour lies beneath the picture in every layout, so transparent
+    // pixels and Fit's bars never show an earlier frame.
+    m_composed.fill(colour);
+    QPainter painter(&m_composed);
+    // Mosaic tiles start at the frame painter's origin, not at rect's corner.
+    painter.translate(-rect.topLeft());
+    switch (layout) {
+    case picturelayout::Fit:
+        if (m_scaled.isNull() || m_scaledRect.size() != rect.size()) {
+            m_scaled = picturelayout::fitScaled(m_picture, rect);
+            m_scaledRect = rect;
+        }
+        picturelayout::drawFit(&painter, m_scaled, rect);
+        break;
+    case picturelayout::Full: picturelayout::drawFull(&painter, m_picture, rect); break;
+    case picturelayout::Mosaic: picturelayout::drawMosaic(&painter, m_picture, rect); break;
+    }
+}
+
 void PictureCache::forget()
 {
     m_path.clear();
     m_identity = platform::FileIdentity();
     m_picture = QImage();
+    m_scaled = QImage();
     m_composed = QImage();
+    m_composedValid = false;
 }

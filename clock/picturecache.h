@@ -9,9 +9,10 @@
 #include <QRectF>
 #include <QString>
 
-/// Keeps the decoded picture and the background composed from it between
-/// frames: the file is read again only when its identity changes, and the
-/// layout is redone only when the picture, layout, colour or rectangle does.
+/// Keeps the decoded picture, Fit's scaled copy and the background composed
+/// from them between frames: the file is read again only when its identity
+/// changes, the scaled copy is redone only for a new picture or rectangle,
+/// and the background only when the layout, colour or rectangle change too.
 class PictureCache : public QObject
 {
     Q_OBJECT
@@ -36,6 +37,8 @@ public:
 
 private:
     static platform::FileIdentity identityOf(const QString& path);
+    void load(const QString& path, const platform::FileIdentity& identity);
+    void compose(picturelayout::Layout layout, const QColor& colour, const QRectF& rect);
     void forget();
 
     // The picture as read, and what it was read from.
@@ -43,8 +46,12 @@ private:
     platform::FileIdentity m_identity;
     QImage m_picture;
     int m_readCount = 0;
+    // Fit's scaled copy of it, and the rectangle it was scaled for.
+    QImage m_scaled;
+    QRectF m_scaledRect;
     // The background composed from it, and what it was composed for.
     QImage m_composed;
+    bool m_composedValid = false;
     picturelayout::Layout m_layout = picturelayout::Fit;
     QColor m_colour;
     QRectF m_rect;

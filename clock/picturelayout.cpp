@@ -15,6 +15,12 @@ Layout fromImageMode(int imageMode)
     }
 }
 
+QImage fitScaled(const QImage& picture, const QRectF& rect)
+{
+    // Unsmoothed, as in the final stretch into the widget.
+    return picture.scaled(qRound(rect.width()), qRound(rect.height()), Qt::KeepAspectRatio, Qt::FastTransformation);
+}
+
 QRectF fitTarget(const QSize& scaledSize, const QRectF& rect)
 {
     // Floating point on purpose: an odd difference puts the edges on half pixels.
@@ -23,23 +29,19 @@ QRectF fitTarget(const QSize& scaledSize, const QRectF& rect)
                   scaledSize.height());
 }
 
-void draw(QPainter* painter, const QImage& picture, Layout layout, const QRectF& rect)
+void drawFit(QPainter* painter, const QImage& scaled, const QRectF& rect)
 {
-    switch (layout) {
-    case Fit: {
-        // Unsmoothed scaling, as in the final stretch into the widget.
-        const QImage scaled = picture.scaled(qRound(rect.width()), qRound(rect.height()), Qt::KeepAspectRatio,
-                                             Qt::FastTransformation);
-        painter->drawImage(fitTarget(scaled.size(), rect), scaled, QRectF(QPointF(0, 0), QSizeF(scaled.size())));
-        break;
-    }
-    case Full:
-        painter->drawImage(rect, picture, QRectF(QPointF(0, 0), QSizeF(picture.size())));
-        break;
-    case Mosaic:
-        painter->fillRect(rect, QBrush(picture));
-        break;
-    }
+    painter->drawImage(fitTarget(scaled.size(), rect), scaled, QRectF(QPointF(0, 0), QSizeF(scaled.size())));
+}
+
+void drawFull(QPainter* painter, const QImage& picture, const QRectF& rect)
+{
+    painter->drawImage(rect, picture, QRectF(QPointF(0, 0), QSizeF(picture.size())));
+}
+
+void drawMosaic(QPainter* painter, const QImage& picture, const QRectF& rect)
+{
+    painter->fillRect(rect, QBrush(picture));
 }
 
 } // namespace picturelayout

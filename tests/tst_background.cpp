@@ -57,7 +57,16 @@ struct Probe
 };
 using Probes = QVector<Probe>;
 
-enum class Change { ImageMode, TargetSize, Colour, FileName, RewrittenInPlace, ReplacedByRename, Deleted };
+enum class Change {
+    ImageMode,
+    TargetSize,
+    TargetSizeInOtherLayout, // Fit, then Full at another size, then Fit again
+    Colour,
+    FileName,
+    RewrittenInPlace,
+    ReplacedByRename,
+    Deleted,
+};
 
 QtApplication* app()
 {
@@ -401,6 +410,8 @@ void TestBackground::changeShowsAtNextFrame_data()
     // On 1920 x 1440 the picture fills the frame: no bars.
     QTest::newRow("target size") << Change::TargetSize << fit
                                  << Probes{{{0, 0}, kRed}, {{1919, 0}, kGreen}, {{1919, 1439}, kYellow}};
+    QTest::newRow("target size in another layout")
+        << Change::TargetSizeInOtherLayout << fit << Probes{{{0, 0}, kRed}, {{1919, 0}, kGreen}, {{1919, 1439}, kYellow}};
     QTest::newRow("colour") << Change::Colour << fit << Probes{{{0, 0}, 0xff123456}, {{240, 0}, kRed}};
     QTest::newRow("file name") << Change::FileName << fit
                                << Probes{{{0, 0}, kBackground.rgb()}, {{420, 0}, kYellow}, {{1499, 1079}, kRed}};
@@ -435,6 +446,12 @@ void TestBackground::changeShowsAtNextFrame()
     switch (change) {
     case Change::ImageMode: app()->setImageMode(1); break;
     case Change::TargetSize: size = QSize(1920, 1440); break;
+    case Change::TargetSizeInOtherLayout:
+        size = QSize(1920, 1440);
+        app()->setImageMode(1);
+        frame(background, size);
+        app()->setImageMode(0);
+        break;
     case Change::Colour: app()->setColorBackground(QColor(0x12, 0x34, 0x56)); break;
     case Change::FileName:
         app()->setFilenameImage(savedPicture(QStringLiteral("other.png"), quadrants(QSize(1000, 1000), true)));
