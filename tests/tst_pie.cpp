@@ -86,6 +86,7 @@ private slots:
     void zeroSpanStillStrokes();
     void numbersClipAtTheirCell();
     void tallNarrowCell();
+    void gridFromPainterOrigin();
     void oddCellsStillDraw_data();
     void oddCellsStillDraw();
     void renderedFrameAgrees();
@@ -109,6 +110,14 @@ void TestPie::workedExample()
     VESPERA_FUZZY_COMPARE(recorded[0].outline.rect, QRectF(104, 54, 432, 432));
     // Day 17 of 31: 5760 x 17 / 31 = 3158.7 sixteenths, drawn as 3158.
     VESPERA_FUZZY_COMPARE(recorded[0].slice.path, piePath(QRectF(109, 59, 422, 422), 1440, -3158));
+    // Within each gauge: outline, then slice, then the number over it.
+    QVector<PaintOp::Kind> order;
+    for (const RecordedGauge& gauge : recorded) {
+        order << PaintOp::Ellipse << PaintOp::Path;
+        for (int i = 0; i < gauge.texts.size(); ++i)
+            order << PaintOp::Text;
+    }
+    QCOMPARE(device.kinds(), order);
     const QFont font = QtApplication::instance()->fontText();
     for (int k = 0; k < 6; ++k) {
         const RecordedGauge& gauge = recorded[k];
@@ -257,6 +266,22 @@ void TestPie::tallNarrowCell()
     VESPERA_FUZZY_COMPARE(recorded[0].outline.rect, QRectF(10, 160, 80, 80));
     VESPERA_FUZZY_COMPARE(recorded[0].slice.path, piePath(QRectF(15, 165, 70, 70), 1440, -1440));
     QCOMPARE(textOf(recorded[0]), QStringLiteral("7"));
+}
+
+void TestPie::gridFromPainterOrigin()
+{
+    // Only the rectangle's size counts: a rectangle moved off the origin lays the same grid.
+    clockreading::pin(QDateTime(QDate(2024, 5, 17), QTime(10, 15, 30)));
+    QtVisualPie face(nullptr);
+    RecordingDevice device(QSize(2100, 1200));
+    {
+        QPainter painter(&device);
+        face.draw(&painter, QRectF(100, 50, 1920, 1080));
+    }
+    const QVector<PaintOp> outlines = device.ops(PaintOp::Ellipse);
+    QCOMPARE(outlines.size(), 6);
+    for (int k = 0; k < 6; ++k)
+        VESPERA_FUZZY_COMPARE(outlines[k].rect, square(kCentres[k], 432));
 }
 
 void TestPie::oddCellsStillDraw_data()
