@@ -3,6 +3,12 @@
 #undef _WIN32_WINNT
 #define _WIN32_WINNT 0x0600
 #endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
 
 #include "platform/fileidentity.h"

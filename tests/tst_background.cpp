@@ -13,6 +13,7 @@
 #include <QTransform>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
 #ifdef Q_OS_UNIX
