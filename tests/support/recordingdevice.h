@@ -12,6 +12,7 @@
 #include <QPolygonF>
 #include <QRectF>
 #include <QSize>
+#include <QTest>
 #include <QString>
 #include <QTransform>
 #include <QVector>
