@@ -3,8 +3,8 @@
 #include "app/preview.h"
 #include "app/qtapplication.h"
 #include "platform/quitsignals.h"
+#include "ui/qtdialogsetting.h"
 
-#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVector>
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     const Arguments arguments = Arguments::parse(QCoreApplication::arguments());
 
     FullScreenWindows windows;
-    QDialog* settings = nullptr;
+    QtDialogSetting* settings = nullptr;
     Preview* preview = nullptr;
 
     switch (arguments.run) {
@@ -56,8 +56,8 @@ int main(int argc, char** argv)
         preview->show();
         break;
     case Arguments::Run::Settings:
-        // The settings dialog; its destructor saves the settings.
-        settings = new QDialog(nullptr);
+        // Settings run: the settings dialog, whose destructor saves the settings.
+        settings = new QtDialogSetting(nullptr);
         settings->show();
         break;
     }

@@ -1,8 +1,13 @@
 #include "platform/hostwindow.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QSet>
 
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <memory>
 
@@ -82,6 +87,43 @@ bool hostAttributes(Display* display, HostWindow host, XWindowAttributes* attrib
     return answered && status != 0;
 }
 
+// The server destroys the embedded window together with its host. The
+// toolkit's requests about it until the preview closes (unmap, destroy)
+// then fail, as expected; their errors are dropped here rather than logged.
+class EmbeddedWindowErrors : public QAbstractNativeEventFilter
+{
+public:
+    void watch(WId window)
+    {
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        if (dispatcher && dispatcher != m_dispatcher) {
+            dispatcher->installNativeEventFilter(this);
+            m_dispatcher = dispatcher;
+        }
+        m_windows.insert(window);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, long*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* error = static_cast<const xcb_generic_error_t*>(message);
+        return (error->response_type & 0x7f) == 0
+            && (error->error_code == BadWindow || error->error_code == BadDrawable)
+            && m_windows.contains(WId(error->resource_id));
+    }
+
+private:
+    QPointer<QAbstractEventDispatcher> m_dispatcher;
+    QSet<WId> m_windows;
+};
+
+EmbeddedWindowErrors& embeddedWindowErrors()
+{
+    static EmbeddedWindowErrors filter;
+    return filter;
+}
+
 } // namespace
 
 bool reparentIntoHost(WId child, HostWindow host)
@@ -93,7 +135,10 @@ bool reparentIntoHost(WId child, HostWindow host)
     // The toolkit creates the child on its own connection; make sure the
     // server has it before this connection names it.
     QGuiApplication::sync();
-    return trapped(display, [&] { XReparentWindow(display, Window(child), Window(host), 0, 0); });
+    if (!trapped(display, [&] { XReparentWindow(display, Window(child), Window(host), 0, 0); }))
+        return false;
+    embeddedWindowErrors().watch(child);
+    return true;
 }
 
 QSize hostClientSize(HostWindow host)
