@@ -1,0 +1,106 @@
+#include "support/vesperarun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+
+#include <csignal>
+#include <signal.h>
+
+namespace testsupport {
+
+VesperaRun::VesperaRun(const QString& executable, const QString& display)
+    : m_home(QDir::tempPath() + QStringLiteral("/vespera-run-XXXXXX"))
+    , m_display(display)
+    , m_executable(executable)
+{
+    QDir home(m_home.path());
+    home.mkpath(QStringLiteral(".config"));
+    home.mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+VesperaRun::~VesperaRun()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+}
+
+QString VesperaRun::settingsPath() const
+{
+    return m_home.path() + QStringLiteral("/.config/vespera.conf");
+}
+
+void VesperaRun::writeSettings(const QByteArray& contents)
+{
+    QFile file(settingsPath());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(contents);
+}
+
+QByteArray VesperaRun::settingsContents() const
+{
+    QFile file(settingsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool VesperaRun::start(const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), m_home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path() + QStringLiteral("/runtime"));
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("SESSION_MANAGER"));
+    environment.remove(QStringLiteral("VESPERA_TEST_DISPLAY"));
+    m_process.setProcessEnvironment(environment);
+    m_process.start(m_executable, arguments);
+    return m_process.waitForStarted(5000);
+}
+
+bool VesperaRun::waitForExit(int timeoutMs)
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return true;
+    return m_process.waitForFinished(timeoutMs);
+}
+
+bool VesperaRun::exitedCleanly() const
+{
+    return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit
+        && m_process.exitCode() == 0;
+}
+
+QString VesperaRun::errorOutput()
+{
+    m_errorOutput += m_process.readAllStandardError();
+    return QString::fromLocal8Bit(m_errorOutput);
+}
+
+QString VesperaRun::report()
+{
+    const QString state = m_process.state() != QProcess::NotRunning
+        ? QStringLiteral("still running")
+        : QStringLiteral("exit code %1, %2")
+              .arg(m_process.exitCode())
+              .arg(m_process.exitStatus() == QProcess::NormalExit ? QStringLiteral("normal exit")
+                                                                  : QStringLiteral("crashed or killed"));
+    return QStringLiteral("%1 %2: %3; error output: %4")
+        .arg(m_executable, m_process.arguments().join(QLatin1Char(' ')), state, errorOutput());
+}
+
+void VesperaRun::sendSignal(int signal)
+{
+    if (m_process.state() != QProcess::NotRunning)
+        ::kill(pid_t(m_process.processId()), signal);
+}
+
+} // namespace testsupport
