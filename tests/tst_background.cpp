@@ -24,8 +24,17 @@
 // Records the largest single malloc request, so that a test can tell that a
 // picture declaring gigabytes was refused without being decoded (QImage
 // takes its pixel memory from malloc). glibc lets the executable interpose
-// malloc and still reach its own.
-#ifdef __GLIBC__
+// malloc and still reach its own; sanitizers bring their own malloc, so
+// the probe stays out of their way.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define VESPERA_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VESPERA_SANITIZED 1
+#endif
+#if defined(__GLIBC__) && !defined(VESPERA_SANITIZED)
 extern "C" void* __libc_malloc(size_t size);
 namespace {
 std::atomic<size_t> g_largestMalloc{0};
