@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Builds Vespera (installing what is missing) and runs it with the given
-# arguments: /s full screen, /p HANDLE preview, anything else the settings.
+# arguments:
+#   /s         full screen on every monitor; a key, a click or moving the
+#              mouse ends it (only closing the windows does with Manual close)
+#   /p HANDLE  preview inside the window HANDLE (a decimal X11 window id)
+#   anything else, or nothing: the settings dialog
+# Ctrl+C in the terminal ends any run as a normal close would.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh >&2

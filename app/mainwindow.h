@@ -8,6 +8,7 @@ class MainWindow : public QtClock
     Q_OBJECT
 
 public:
+    /// Creates the window above all others, with the pointer hidden over it and every mouse move reported.
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 

@@ -9,6 +9,7 @@ class Preview : public QtClock
     Q_OBJECT
 
 public:
+    /// Creates the preview inside the host window, covering its client area; without a usable host it stays off screen.
     Preview(platform::HostWindow host, QWidget* parent = nullptr);
     ~Preview() override;
 

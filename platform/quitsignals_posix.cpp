@@ -32,7 +32,7 @@ void drainAndQuit()
     char buffer[64];
     while (::read(g_signalSocket[1], buffer, sizeof buffer) > 0) {
     }
-    QCoreApplication::quit();
+    requestQuit();
 }
 
 bool prepare(int descriptor)

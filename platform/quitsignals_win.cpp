@@ -1,22 +1,18 @@
 #include "platform/quitsignals.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
 #include <windows.h>
 
 namespace platform {
 
 namespace {
 
-// Runs on a thread of its own that the system starts; the quit is queued to
-// the GUI thread.
+// Runs on a thread of its own that the system starts; requestQuit queues
+// the quit to the GUI thread.
 BOOL WINAPI onConsoleControl(DWORD type)
 {
     if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT)
         return FALSE;
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    requestQuit();
     return TRUE;
 }
 

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools qt5-image-formats-plugins
           libqt5svg5 libx11-dev fonts-dejavu-core libbenchmark-dev)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xserver-xephyr xdotool x11-utils xauth)
+  packages+=(xvfb xserver-xephyr xdotool x11-utils xauth libxfixes-dev)
 fi
 
 missing=()

@@ -53,6 +53,8 @@ bool hasXError(const QString& output)
 class PaintCounter : public QObject
 {
 public:
+    PaintCounter() { setObjectName(QStringLiteral("PaintCounter")); }
+
     int paints = 0;
 
 protected:
