@@ -122,6 +122,7 @@ private slots:
     void twoMonitors_data();
     void twoMonitors();
     void twoMonitorsManualClose();
+    void twoMonitorsCountMovesPerWindow();
 
 private:
     QVector<quint32> startFullScreen(VesperaRun& run, XDisplay& x, int screens);
@@ -558,6 +559,35 @@ void TestModes::twoMonitorsManualClose()
     QVERIFY2(run.waitForExit(kExitTimeoutMs), qPrintable(run.report()));
     QVERIFY2(run.exitedCleanly(), qPrintable(run.report()));
     QCOMPARE(run.settingsContents(), kManualClose);
+}
+
+void TestModes::twoMonitorsCountMovesPerWindow()
+{
+    NestedXServer* server = twoMonitorServer();
+    QVERIFY2(server, qPrintable(m_nested->output()));
+    XDisplay nested(server->display());
+    QVERIFY(nested.isOpen());
+    QVERIFY(nested.movePointer(5, 5));
+
+    VesperaRun run(kExecutable, server->display());
+    QVector<quint32> windows = startFullScreen(run, nested, 2);
+    QVERIFY2(windows.size() == 2, qPrintable(run.report()));
+
+    // Twenty moves in all, ten in each window, crossing from one to the
+    // other every time: neither window has seen more than ten.
+    for (int step = 1; step <= 10; ++step) {
+        for (const int left : {100, 2000}) {
+            QVERIFY(nested.movePointer(left + 10 * step, 100 + 10 * step));
+            QVERIFY2(nested.ping(windows.at(0)) && nested.ping(windows.at(1)),
+                     qPrintable(QStringLiteral("ended at move %1: %2").arg(step).arg(run.report())));
+        }
+    }
+    QTest::qWait(200);
+    QVERIFY2(run.isRunning(), qPrintable(run.report()));
+
+    QVERIFY(nested.movePointer(2500, 600));
+    QVERIFY2(run.waitForExit(kExitTimeoutMs), qPrintable(run.report()));
+    QVERIFY2(run.exitedCleanly(), qPrintable(run.report()));
 }
 
 VESPERA_TEST_MAIN_X11(TestModes)
