@@ -25,13 +25,10 @@ constexpr int kHostGoneExitMs = 2000;
 const QByteArray kManualClose = QByteArrayLiteral("ManualClose=true\n");
 const QString kXErrorMarkers[] = {QStringLiteral("XCB error"), QStringLiteral("X Error"), QStringLiteral("BadWindow")};
 
-// A settings run saves when its dialog is destroyed; the plain stand-in that
-// serves until the settings dialog is built saves nothing.
-#if __has_include("ui/qtdialogsetting.h")
-constexpr bool kSettingsRunSaves = true;
-#else
-constexpr bool kSettingsRunSaves = false;
-#endif
+// What the preview gets as its host.
+enum HostHandle { Literal, VanishedWindow, Pixmap, Root };
+// The three runs.
+enum RunKind { FullScreenRun, PreviewRun, SettingsRun };
 
 // Points for the pointer, all distinct and inside the first screen, so that
 // every move is a real motion over the window.
@@ -381,7 +378,6 @@ void TestModes::previewPaintsOnlyWhenAsked()
 
 void TestModes::previewWithoutHostEnds_data()
 {
-    enum Handle { Literal, VanishedWindow, Pixmap, Root };
     QTest::addColumn<QString>("literal");
     QTest::addColumn<int>("handle");
     QTest::newRow("digits then letters") << QStringLiteral("12abc") << int(Literal);
@@ -395,7 +391,6 @@ void TestModes::previewWithoutHostEnds_data()
 
 void TestModes::previewWithoutHostEnds()
 {
-    enum Handle { Literal, VanishedWindow, Pixmap, Root };
     QFETCH(QString, literal);
     QFETCH(int, handle);
 
@@ -424,29 +419,27 @@ void TestModes::previewWithoutHostEnds()
 
 void TestModes::signalsEndRunNormally_data()
 {
-    enum Run { FullScreen, Preview, Settings };
     QTest::addColumn<int>("run");
     QTest::addColumn<int>("signal");
-    QTest::newRow("full screen, SIGTERM") << int(FullScreen) << int(SIGTERM);
-    QTest::newRow("full screen, SIGINT") << int(FullScreen) << int(SIGINT);
-    QTest::newRow("full screen, SIGHUP") << int(FullScreen) << int(SIGHUP);
-    QTest::newRow("preview, SIGTERM") << int(Preview) << int(SIGTERM);
-    QTest::newRow("settings, SIGTERM") << int(Settings) << int(SIGTERM);
-    QTest::newRow("settings, SIGHUP") << int(Settings) << int(SIGHUP);
+    QTest::newRow("full screen, SIGTERM") << int(FullScreenRun) << int(SIGTERM);
+    QTest::newRow("full screen, SIGINT") << int(FullScreenRun) << int(SIGINT);
+    QTest::newRow("full screen, SIGHUP") << int(FullScreenRun) << int(SIGHUP);
+    QTest::newRow("preview, SIGTERM") << int(PreviewRun) << int(SIGTERM);
+    QTest::newRow("settings, SIGTERM") << int(SettingsRun) << int(SIGTERM);
+    QTest::newRow("settings, SIGHUP") << int(SettingsRun) << int(SIGHUP);
 }
 
 void TestModes::signalsEndRunNormally()
 {
-    enum Run { FullScreen, Preview, Settings };
     QFETCH(int, run);
     QFETCH(int, signal);
 
     VesperaRun program(kExecutable, m_x->name());
     quint32 host = 0;
     QStringList arguments;
-    if (run == FullScreen) {
+    if (run == FullScreenRun) {
         arguments = QStringList{QStringLiteral("/s")};
-    } else if (run == Preview) {
+    } else if (run == PreviewRun) {
         host = m_x->createWindow(QRect(10, 10, 200, 150));
         arguments = QStringList{QStringLiteral("/p"), QString::number(host)};
     }
@@ -470,7 +463,7 @@ void TestModes::signalsEndRunNormally()
     QVERIFY2(program.exitedCleanly(), qPrintable(program.report()));
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     // Only the settings run saves, and it saves on this way out too.
-    const bool saves = run == Settings && kSettingsRunSaves;
+    const bool saves = run == SettingsRun;
     QCOMPARE(!program.settingsContents().isNull(), saves);
     if (host)
         m_x->destroyWindow(host);
@@ -489,8 +482,8 @@ void TestModes::settingsRunEndsOnEscape()
     QVERIFY(m_x->xdotool({"key", "Escape"}));
     QVERIFY2(run.waitForExit(kExitTimeoutMs), qPrintable(run.report()));
     QVERIFY2(run.exitedCleanly(), qPrintable(run.report()));
-    if (kSettingsRunSaves)
-        QVERIFY2(run.settingsContents().contains("ManualClose="), run.settingsContents().constData());
+    // The dialog saves when it is destroyed after the loop.
+    QVERIFY2(run.settingsContents().contains("ManualClose="), run.settingsContents().constData());
 }
 
 NestedXServer* TestModes::twoMonitorServer()
