@@ -1,14 +1,18 @@
 #include "support/testenvironment.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cstdlib>
 #include <memory>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace testsupport {
 
@@ -20,18 +24,20 @@ std::unique_ptr<QTemporaryDir>& privateDir()
     return dir;
 }
 
-std::unique_ptr<QProcess>& xServer()
+// The server is a plain child process, so that it can be ended at exit,
+// after the application object (which a QProcess would need) has gone.
+pid_t& xServer()
 {
-    static std::unique_ptr<QProcess> server;
+    static pid_t server = 0;
     return server;
 }
 
 void stopAll()
 {
-    if (auto& server = xServer()) {
-        server->terminate();
-        server->waitForFinished(3000);
-        server.reset();
+    if (pid_t& server = xServer()) {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+        server = 0;
     }
     privateDir().reset();
 }
@@ -76,25 +82,31 @@ QString configDirectory()
 QString startXServer(const QString& screen)
 {
     isolateEnvironment();
-    auto& server = xServer();
-    if (server)
+    if (xServer())
         return QString::fromLocal8Bit(qgetenv("DISPLAY"));
-    server = std::make_unique<QProcess>();
-    server->setProcessChannelMode(QProcess::SeparateChannels);
-    // -displayfd picks a free display number and reports it on stdout.
-    server->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                           QStringLiteral("-screen"), QStringLiteral("0"), screen,
-                                           QStringLiteral("-dpi"), QStringLiteral("96"),
-                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!server->waitForStarted(5000))
+    int fds[2];
+    if (pipe(fds) != 0)
+        qFatal("no pipe for Xvfb");
+    // -displayfd picks a free display number and writes it to the pipe.
+    const QByteArray fd = QByteArray::number(fds[1]);
+    const QByteArray size = screen.toLatin1();
+    const char* argv[] = {"Xvfb", "-displayfd", fd.constData(), "-screen", "0", size.constData(), "-dpi", "96",
+                          "-nolisten", "tcp", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (failed)
         qFatal("Xvfb could not be started");
+    xServer() = pid;
     QByteArray number;
-    QElapsedTimer timer;
-    timer.start();
-    while (!number.contains('\n') && timer.elapsed() < 10000) {
-        server->waitForReadyRead(100);
-        number += server->readAllStandardOutput();
-    }
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
     number = number.trimmed();
     if (number.isEmpty())
         qFatal("Xvfb reported no display");
