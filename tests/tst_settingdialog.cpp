@@ -414,6 +414,8 @@ void TestSettingDialog::toolTipsAndItems()
     }
     QCOMPARE(labels, QStringList({"", "Color:", "Image:", "Mode:", "Text:", "Date & time format:", "", "", "", ""}));
     QCOMPARE(form->itemAt(0, QFormLayout::SpanningRole)->widget(), c.clock);
+    // Shown as written: with a buddy the ampersand would become a mnemonic.
+    QCOMPARE(qobject_cast<QLabel*>(form->itemAt(5, QFormLayout::LabelRole)->widget())->buddy(), nullptr);
     QCOMPARE(m_dialog->size(), m_dialog->sizeHint());
 }
 

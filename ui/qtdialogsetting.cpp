@@ -15,6 +15,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -138,7 +139,9 @@ QtDialogSetting::QtDialogSetting(QWidget* parent)
     form->addRow(QStringLiteral("Image:"), image);
     form->addRow(QStringLiteral("Mode:"), mode);
     form->addRow(QStringLiteral("Text:"), text);
-    form->addRow(QStringLiteral("Date & time format:"), formats);
+    // A label with a buddy reads "&" as a mnemonic and would show "Date _time";
+    // this one has none, so the ampersand shows as written.
+    form->addRow(new QLabel(QStringLiteral("Date & time format:"), this), formats);
     form->addRow(separator);
     form->addRow(manualClose);
     form->addRow(tuneLink);
