@@ -1,22 +1,20 @@
 #include "support/testmain.h"
 
-#include "support/recordingdevice.h"
+#include "support/facerendering.h"
+#include "support/recordedtext.h"
 
 #include "clock/clockreading.h"
-#include "clock/qtvisualbackground.h"
 #include "faces/qtvisualabacus.h"
 
 #include <QRadialGradient>
 
 using testsupport::PaintOp;
 using testsupport::RecordingDevice;
+using testsupport::closeTo;
+using testsupport::prepareFacePainter;
+namespace probe = testsupport::probe;
 
 namespace {
-
-const QColor kValue1(0xff, 0x00, 0x00);
-const QColor kValue2(0x00, 0x00, 0xff);
-const QColor kText(0x00, 0xff, 0x00);
-const QColor kBackground(0x00, 0x00, 0x00);
 
 // What one row of the abacus sent to the paint engine, split by drawing order.
 struct RecordedRow
@@ -46,38 +44,10 @@ QVector<RecordedRow> splitRows(const QVector<PaintOp>& ops, bool* ok)
     return rows;
 }
 
-QString joinedText(const QVector<PaintOp>& texts)
-{
-    QString result;
-    for (const PaintOp& op : texts)
-        result += op.text;
-    return result;
-}
-
-// The painter as the clock widget hands it to a face.
-void prepareFacePainter(QPainter* painter)
-{
-    painter->setBrush(Qt::NoBrush);
-    painter->setFont(QtApplication::instance()->fontText());
-}
-
 void recordFace(RecordingDevice* device, const QRectF& rect)
 {
     QtVisualAbacus face(nullptr);
-    QPainter painter(device);
-    prepareFacePainter(&painter);
-    face.draw(&painter, rect);
-}
-
-// The text items that drawText(rect, flags, text) itself produces with the face's font.
-QVector<PaintOp> referenceText(const QSize& size, const QRectF& rect, int flags, const QString& text)
-{
-    RecordingDevice device(size);
-    QPainter painter(&device);
-    prepareFacePainter(&painter);
-    painter.drawText(rect, flags, text, nullptr);
-    painter.end();
-    return device.ops(PaintOp::Text);
+    testsupport::recordFace(face, *device, rect);
 }
 
 int labelWidth(const QSize& size, const QString& label)
@@ -86,22 +56,6 @@ int labelWidth(const QSize& size, const QString& label)
     QPainter painter(&device);
     prepareFacePainter(&painter);
     return QFontMetrics(painter.font()).boundingRect(label).width();
-}
-
-void compareTextItems(const QVector<PaintOp>& actual, const QVector<PaintOp>& expected)
-{
-    QCOMPARE(actual.size(), expected.size());
-    for (int i = 0; i < actual.size(); ++i) {
-        QCOMPARE(actual[i].text, expected[i].text);
-        VESPERA_FUZZY_COMPARE(actual[i].position, expected[i].position);
-        VESPERA_FUZZY_COMPARE(actual[i].logicalClipRect(), expected[i].logicalClipRect());
-    }
-}
-
-bool closeTo(QRgb pixel, const QColor& color, int tolerance)
-{
-    return qAbs(qRed(pixel) - color.red()) <= tolerance && qAbs(qGreen(pixel) - color.green()) <= tolerance
-        && qAbs(qBlue(pixel) - color.blue()) <= tolerance;
 }
 
 QString describePixel(QRgb pixel)
@@ -129,13 +83,8 @@ private slots:
 
 void TestAbacus::init()
 {
-    QtApplication* app = QtApplication::instance();
-    app->setColorValue1(kValue1);
-    app->setColorValue2(kValue2);
-    app->setColorText(kText);
-    app->setColorBackground(kBackground);
-    app->setFilenameImage(QString());
-    app->setFontText(QFont(QStringLiteral("Times new roman"), 72, QFont::Bold, true));
+    testsupport::setProbeSettings();
+    QtApplication::instance()->setFontText(QFont(QStringLiteral("Times new roman"), 72, QFont::Bold, true));
 }
 
 void TestAbacus::cleanup()
@@ -203,7 +152,7 @@ void TestAbacus::rows()
         // The rod: a plain fill in the first value colour, without outline.
         VESPERA_FUZZY_COMPARE(row.rod.rect, QRectF(0, cy - 0.5 * thickness, rodLength, thickness));
         QCOMPARE(row.rod.state.brush.style(), Qt::SolidPattern);
-        QCOMPARE(row.rod.state.brush.color(), kValue1);
+        QCOMPARE(row.rod.state.brush.color(), probe::value1);
         QCOMPARE(row.rod.state.pen.style(), Qt::NoPen);
         QVERIFY(row.rod.state.hints.testFlag(QPainter::Antialiasing));
 
@@ -214,7 +163,7 @@ void TestAbacus::rows()
             const PaintOp& bead = row.beads[k];
             VESPERA_FUZZY_COMPARE(bead.rect, QRectF(k * diameter, cy - 0.5 * diameter, diameter, diameter));
             QCOMPARE(bead.state.pen.style(), Qt::SolidLine);
-            QCOMPARE(bead.state.pen.color(), kValue2);
+            QCOMPARE(bead.state.pen.color(), probe::value2);
             QCOMPARE(bead.state.pen.widthF(), 1.0);
             QVERIFY(bead.state.hints.testFlag(QPainter::Antialiasing));
             QCOMPARE(bead.state.brush.style(), Qt::RadialGradientPattern);
@@ -222,7 +171,7 @@ void TestAbacus::rows()
             VESPERA_FUZZY_COMPARE(gradient->center(), bead.rect.center());
             VESPERA_FUZZY_COMPARE(gradient->focalPoint(), bead.rect.center());
             VESPERA_FUZZY_COMPARE(gradient->radius(), 0.5 * diameter);
-            QCOMPARE(gradient->stops(), (QGradientStops{{0.0, kValue1}, {1.0, kValue2}}));
+            QCOMPARE(gradient->stops(), (QGradientStops{{0.0, probe::value1}, {1.0, probe::value2}}));
             QCOMPARE(gradient->spread(), QGradient::PadSpread);
             QCOMPARE(gradient->coordinateMode(), QGradient::LogicalMode);
         }
@@ -232,13 +181,14 @@ void TestAbacus::rows()
             QVERIFY(row.beads.last().rect.right() < row.rod.rect.right() - 0.5 * diameter);
 
         // The label: right-aligned and vertically centred in the whole row, in the text colour.
-        QCOMPARE(joinedText(row.texts), labels[i]);
+        QCOMPARE(testsupport::joinedText(row.texts), labels[i]);
         for (const PaintOp& text : row.texts) {
-            QCOMPARE(text.state.pen.color(), kText);
+            QCOMPARE(text.state.pen.color(), probe::text);
             QVERIFY(text.state.hints.testFlag(QPainter::TextAntialiasing));
             QCOMPARE(text.state.brush.style(), Qt::NoBrush);
         }
-        compareTextItems(row.texts, referenceText(device.size(), rowRect, 0x82, labels[i]));
+        testsupport::compareTextItems(
+            row.texts, device.referenceText(rowRect, 0x82, labels[i], QtApplication::instance()->fontText()));
     }
 }
 
@@ -267,12 +217,12 @@ void TestAbacus::narrowRowDrawsNegativeRodAndBeads()
     QVERIFY(rodLength < 0);
 
     QtVisualAbacus face(nullptr);
+    const testsupport::Painting drawRow = [&](QPainter* painter) {
+        prepareFacePainter(painter);
+        face.drawAbacus(painter, row, label, 366, 366);
+    };
     RecordingDevice device(QSize(64, 64));
-    {
-        QPainter painter(&device);
-        prepareFacePainter(&painter);
-        face.drawAbacus(&painter, row, label, 366, 366);
-    }
+    testsupport::record(device, drawRow);
     const QVector<PaintOp> rods = device.ops(PaintOp::Rect);
     QCOMPARE(rods.size(), 1);
     VESPERA_FUZZY_COMPARE(rods.first().rect, QRectF(0, 15 - 0.5 * 1.6, rodLength, 1.6));
@@ -286,20 +236,12 @@ void TestAbacus::narrowRowDrawsNegativeRodAndBeads()
     VESPERA_FUZZY_COMPARE(gradient->radius(), 0.5 * diameter);
 
     // The real raster engine takes the same geometry.
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(kBackground);
-    QPainter painter(&image);
-    prepareFacePainter(&painter);
-    face.drawAbacus(&painter, row, label, 366, 366);
+    testsupport::paintOnImage(device.size(), drawRow);
 }
 
 void TestAbacus::tinyFramesDrawEveryBead_data()
 {
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<QRectF>("rect");
-    QTest::newRow("1 x 1") << QSize(1, 1) << QRectF(0, 0, 1, 1);
-    QTest::newRow("zero height") << QSize(8, 1) << QRectF(0, 0, 8, 0);
-    QTest::newRow("zero size") << QSize(1, 1) << QRectF(0, 0, 0, 0);
+    testsupport::addTinyFrameRows();
     QTest::newRow("one pixel high") << QSize(1920, 1) << QRectF(0, 0, 1920, 1);
 }
 
@@ -316,11 +258,10 @@ void TestAbacus::tinyFramesDrawEveryBead()
     QCOMPARE(device.count(PaintOp::Ellipse), 550);
     QVERIFY(device.count(PaintOp::Text) >= 6);
 
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(kBackground);
-    QPainter painter(&image);
-    prepareFacePainter(&painter);
-    QtVisualAbacus(nullptr).draw(&painter, rect);
+    testsupport::paintOnImage(size, [&](QPainter* painter) {
+        prepareFacePainter(painter);
+        QtVisualAbacus(nullptr).draw(painter, rect);
+    });
 }
 
 void TestAbacus::renderedFrameMatchesRecording()
@@ -336,13 +277,8 @@ void TestAbacus::renderedFrameMatchesRecording()
     const RecordedRow& hours = rows[3];
     QCOMPARE(hours.beads.size(), 1);
 
-    QImage image(1920, 1080, QImage::Format_RGB32);
-    {
-        QPainter painter(&image);
-        QtVisualBackground(nullptr).draw(&painter, device.rect());
-        prepareFacePainter(&painter);
-        QtVisualAbacus(nullptr).draw(&painter, device.rect());
-    }
+    QtVisualAbacus face(nullptr);
+    const QImage image = testsupport::renderFrame(face, device.size());
 
     const QRectF bead = hours.beads.first().rect;
     const QRectF rod = hours.rod.rect;
@@ -353,17 +289,17 @@ void TestAbacus::renderedFrameMatchesRecording()
     const QPoint beadRim(int(bead.left()) + 2, cy);
 
     const QRgb centre = image.pixel(beadCentre);
-    QVERIFY2(closeTo(centre, kValue1, 16), qPrintable(describePixel(centre)));
+    QVERIFY2(closeTo(centre, probe::value1, 16), qPrintable(describePixel(centre)));
     const QRgb rim = image.pixel(beadRim);
-    QVERIFY2(closeTo(rim, kValue2, 48), qPrintable(describePixel(rim)));
-    QCOMPARE(QColor(image.pixel(bareRod)), kValue1);
-    QCOMPARE(QColor(image.pixel(aboveRod)), kBackground);
+    QVERIFY2(closeTo(rim, probe::value2, 48), qPrintable(describePixel(rim)));
+    QCOMPARE(QColor(image.pixel(bareRod)), probe::value1);
+    QCOMPARE(QColor(image.pixel(aboveRod)), probe::background);
 
     // The label lies between the rod's end and the right edge of the row.
     bool textSeen = false;
     for (int x = int(rod.right()) + 1; x < 1920 && !textSeen; ++x)
         for (int y = int(3 * 180); y < 4 * 180 && !textSeen; ++y)
-            textSeen = closeTo(image.pixel(x, y), kText, 8);
+            textSeen = closeTo(image.pixel(x, y), probe::text, 8);
     QVERIFY(textSeen);
 }
 

@@ -1,20 +1,18 @@
 #include "support/testmain.h"
 
-#include "support/recordingdevice.h"
+#include "support/facerendering.h"
+#include "support/recordedtext.h"
 
 #include "clock/clockreading.h"
-#include "clock/qtvisualbackground.h"
 #include "faces/qtvisualbar.h"
 
 using testsupport::PaintOp;
 using testsupport::RecordingDevice;
+using testsupport::closeTo;
+using testsupport::prepareFacePainter;
+namespace probe = testsupport::probe;
 
 namespace {
-
-const QColor kValue1(0xff, 0x00, 0x00);
-const QColor kValue2(0x00, 0x00, 0xff);
-const QColor kText(0x00, 0xff, 0x00);
-const QColor kBackground(0x00, 0x00, 0x00);
 
 // What one cell of the bar face sent to the paint engine, in drawing order.
 struct RecordedCell
@@ -47,48 +45,10 @@ QVector<RecordedCell> splitCells(const QVector<PaintOp>& ops, bool* ok)
     return cells;
 }
 
-QString joinedText(const QVector<PaintOp>& texts)
-{
-    QString result;
-    for (const PaintOp& op : texts)
-        result += op.text;
-    return result;
-}
-
-// The painter as the clock widget hands it to a face.
-void prepareFacePainter(QPainter* painter)
-{
-    painter->setBrush(Qt::NoBrush);
-    painter->setFont(QtApplication::instance()->fontText());
-}
-
 void recordFace(RecordingDevice* device, const QRectF& rect)
 {
     QtVisualBar face(nullptr);
-    QPainter painter(device);
-    prepareFacePainter(&painter);
-    face.draw(&painter, rect);
-}
-
-// The text items that drawText(rect, flags, text) itself produces with the face's font.
-QVector<PaintOp> referenceText(const QSize& size, const QRectF& rect, int flags, const QString& text)
-{
-    RecordingDevice device(size);
-    QPainter painter(&device);
-    prepareFacePainter(&painter);
-    painter.drawText(rect, flags, text, nullptr);
-    painter.end();
-    return device.ops(PaintOp::Text);
-}
-
-void compareTextItems(const QVector<PaintOp>& actual, const QVector<PaintOp>& expected)
-{
-    QCOMPARE(actual.size(), expected.size());
-    for (int i = 0; i < actual.size(); ++i) {
-        QCOMPARE(actual[i].text, expected[i].text);
-        VESPERA_FUZZY_COMPARE(actual[i].position, expected[i].position);
-        VESPERA_FUZZY_COMPARE(actual[i].logicalClipRect(), expected[i].logicalClipRect());
-    }
+    testsupport::recordFace(face, *device, rect);
 }
 
 // The cell's rectangle in cell terms: fractions of its width and height from its top-left corner.
@@ -96,12 +56,6 @@ QRectF inCell(const QRectF& cell, qreal left, qreal top, qreal right, qreal bott
 {
     return QRectF(cell.x() + left * cell.width(), cell.y() + top * cell.height(), (right - left) * cell.width(),
                   (bottom - top) * cell.height());
-}
-
-bool closeTo(QRgb pixel, const QColor& color, int tolerance)
-{
-    return qAbs(qRed(pixel) - color.red()) <= tolerance && qAbs(qGreen(pixel) - color.green()) <= tolerance
-        && qAbs(qBlue(pixel) - color.blue()) <= tolerance;
 }
 
 } // namespace
@@ -124,13 +78,8 @@ private slots:
 
 void TestBar::init()
 {
-    QtApplication* app = QtApplication::instance();
-    app->setColorValue1(kValue1);
-    app->setColorValue2(kValue2);
-    app->setColorText(kText);
-    app->setColorBackground(kBackground);
-    app->setFilenameImage(QString());
-    app->setFontText(QFont(QStringLiteral("Times new roman"), 72, QFont::Bold, true));
+    testsupport::setProbeSettings();
+    QtApplication::instance()->setFontText(QFont(QStringLiteral("Times new roman"), 72, QFont::Bold, true));
 }
 
 void TestBar::cleanup()
@@ -180,7 +129,7 @@ void TestBar::cells()
     QVERIFY2(ordered, "each cell draws its outline, then its fill, then its label");
     QCOMPARE(cells.size(), 6);
 
-    QPen outlinePen(kValue1);
+    QPen outlinePen(probe::value1);
     outlinePen.setWidthF(1.5);
     for (int i = 0; i < 6; ++i) {
         const RecordedCell& recorded = cells[i];
@@ -199,17 +148,19 @@ void TestBar::cells()
         const qreal gap = 0.5 * (1.0 - fractions[i]) * inner.width();
         VESPERA_FUZZY_COMPARE(recorded.fill.rect, inner.adjusted(gap, 0, -gap, 0));
         QCOMPARE(recorded.fill.state.brush.style(), Qt::SolidPattern);
-        QCOMPARE(recorded.fill.state.brush.color(), kValue2);
+        QCOMPARE(recorded.fill.state.brush.color(), probe::value2);
         QCOMPARE(recorded.fill.state.pen.style(), Qt::NoPen);
         QVERIFY(recorded.fill.state.hints.testFlag(QPainter::Antialiasing));
 
         // The label: centred in the band from 0.45 to 0.95 of the height, across the whole cell.
-        QCOMPARE(joinedText(recorded.texts), labels[i]);
+        QCOMPARE(testsupport::joinedText(recorded.texts), labels[i]);
         for (const PaintOp& text : recorded.texts) {
-            QCOMPARE(text.state.pen.color(), kText);
+            QCOMPARE(text.state.pen.color(), probe::text);
             QVERIFY(text.state.hints.testFlag(QPainter::TextAntialiasing));
         }
-        compareTextItems(recorded.texts, referenceText(device.size(), inCell(cell, 0, 0.45, 1, 0.95), 0x84, labels[i]));
+        const QRectF band = inCell(cell, 0, 0.45, 1, 0.95);
+        testsupport::compareTextItems(
+            recorded.texts, device.referenceText(band, 0x84, labels[i], QtApplication::instance()->fontText()));
     }
 }
 
@@ -233,31 +184,23 @@ void TestBar::tinyCellDrawsNegativeFill()
     // Bar height 8 and width 8: both fill sizes come out at -2; nothing is clamped.
     const QRectF cell(0, 0, 10, 40);
     QtVisualBar face(nullptr);
+    const testsupport::Painting drawCell = [&](QPainter* painter) {
+        prepareFacePainter(painter);
+        face.drawBar(painter, cell, QStringLiteral("Friday, 8"), 1.0);
+    };
     RecordingDevice device(QSize(16, 48));
-    {
-        QPainter painter(&device);
-        prepareFacePainter(&painter);
-        face.drawBar(&painter, cell, QStringLiteral("Friday, 8"), 1.0);
-    }
+    testsupport::record(device, drawCell);
     const QVector<PaintOp> rects = device.ops(PaintOp::Rect);
     QCOMPARE(rects.size(), 2);
     VESPERA_FUZZY_COMPARE(rects[0].rect, QRectF(1, 8, 8, 8));
     VESPERA_FUZZY_COMPARE(rects[1].rect, QRectF(6, 13, -2, -2));
 
-    QImage image(16, 48, QImage::Format_RGB32);
-    image.fill(kBackground);
-    QPainter painter(&image);
-    prepareFacePainter(&painter);
-    face.drawBar(&painter, cell, QStringLiteral("Friday, 8"), 1.0);
+    testsupport::paintOnImage(device.size(), drawCell);
 }
 
 void TestBar::tinyFramesDrawEveryCell_data()
 {
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<QRectF>("rect");
-    QTest::newRow("1 x 1") << QSize(1, 1) << QRectF(0, 0, 1, 1);
-    QTest::newRow("zero height") << QSize(8, 1) << QRectF(0, 0, 8, 0);
-    QTest::newRow("zero size") << QSize(1, 1) << QRectF(0, 0, 0, 0);
+    testsupport::addTinyFrameRows();
 }
 
 void TestBar::tinyFramesDrawEveryCell()
@@ -272,11 +215,10 @@ void TestBar::tinyFramesDrawEveryCell()
     QCOMPARE(splitCells(device.ops(), &ordered).size(), 6);
     QVERIFY(ordered);
 
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(kBackground);
-    QPainter painter(&image);
-    prepareFacePainter(&painter);
-    QtVisualBar(nullptr).draw(&painter, rect);
+    testsupport::paintOnImage(size, [&](QPainter* painter) {
+        prepareFacePainter(painter);
+        QtVisualBar(nullptr).draw(painter, rect);
+    });
 }
 
 void TestBar::renderedFrameMatchesRecording()
@@ -292,32 +234,27 @@ void TestBar::renderedFrameMatchesRecording()
     const QRectF outline = cells[3].outline.rect;
     const QRectF fill = cells[3].fill.rect;
 
-    QImage image(1920, 1080, QImage::Format_RGB32);
-    {
-        QPainter painter(&image);
-        QtVisualBackground(nullptr).draw(&painter, device.rect());
-        prepareFacePainter(&painter);
-        QtVisualBar(nullptr).draw(&painter, device.rect());
-    }
+    QtVisualBar face(nullptr);
+    const QImage image = testsupport::renderFrame(face, device.size());
 
     const int cy = int(outline.center().y());
-    QCOMPARE(QColor(image.pixel(fill.center().toPoint())), kValue2);
-    QCOMPARE(QColor(image.pixel(int(fill.left()) + 2, cy)), kValue2);
-    QCOMPARE(QColor(image.pixel(int(fill.right()) - 2, cy)), kValue2);
+    QCOMPARE(QColor(image.pixel(fill.center().toPoint())), probe::value2);
+    QCOMPARE(QColor(image.pixel(int(fill.left()) + 2, cy)), probe::value2);
+    QCOMPARE(QColor(image.pixel(int(fill.right()) - 2, cy)), probe::value2);
     // Between the outline and the fill the background shows, at both ends.
-    QCOMPARE(QColor(image.pixel(int(0.5 * (outline.left() + fill.left())), cy)), kBackground);
-    QCOMPARE(QColor(image.pixel(int(0.5 * (outline.right() + fill.right())), cy)), kBackground);
+    QCOMPARE(QColor(image.pixel(int(0.5 * (outline.left() + fill.left())), cy)), probe::background);
+    QCOMPARE(QColor(image.pixel(int(0.5 * (outline.right() + fill.right())), cy)), probe::background);
     // The 1.5-pixel outline straddles its edge: mostly the first value colour there.
     const QRgb edge = image.pixel(int(outline.left()), cy);
     QVERIFY2(qRed(edge) >= 150 && qGreen(edge) == 0 && qBlue(edge) == 0, qPrintable(QColor(edge).name()));
-    QCOMPARE(QColor(image.pixel(int(outline.left()) - 3, cy)), kBackground);
+    QCOMPARE(QColor(image.pixel(int(outline.left()) - 3, cy)), probe::background);
 
     // The label shows in the band below the bar, not in the bar's rows.
     const QRect band = inCell(QRectF(0, 540, 640, 540), 0, 0.45, 1, 0.95).toRect();
     bool textSeen = false;
     for (int y = band.top(); y <= band.bottom() && !textSeen; ++y)
         for (int x = band.left(); x <= band.right() && !textSeen; ++x)
-            textSeen = closeTo(image.pixel(x, y), kText, 8);
+            textSeen = closeTo(image.pixel(x, y), probe::text, 8);
     QVERIFY(textSeen);
 }
 

@@ -240,16 +240,13 @@ void TestCircular::oddCellsStillDraw()
     QFETCH(QRectF, cell);
     QFETCH(double, span);
 
+    const testsupport::Painting drawGauge = [&](QPainter* painter) {
+        QtVisualCircular::drawCircular(painter, cell, 12, span);
+    };
     RecordingDevice device(QSize(200, 200));
-    {
-        QPainter painter(&device);
-        QtVisualCircular::drawCircular(&painter, cell, 12, span);
-    }
+    testsupport::record(device, drawGauge);
     QCOMPARE(device.count(PaintOp::Ellipse), 1);
-    QImage image(200, 200, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    QtVisualCircular::drawCircular(&painter, cell, 12, span);
+    testsupport::paintOnImage(device.size(), drawGauge);
 }
 
 void TestCircular::renderedFrameAgrees_data()

@@ -1,6 +1,7 @@
 #include "clock/clockreading.h"
 #include "faces/qtvisualpie.h"
 #include "support/facerendering.h"
+#include "support/recordedtext.h"
 #include "support/testmain.h"
 
 #include <QtMath>
@@ -37,10 +38,7 @@ QVector<RecordedGauge> gauges(const RecordingDevice& device)
 
 QString textOf(const RecordedGauge& gauge)
 {
-    QString text;
-    for (const PaintOp& op : gauge.texts)
-        text += op.text;
-    return text;
+    return testsupport::joinedText(gauge.texts);
 }
 
 // The path QPainter::drawPie builds, for comparing with what reached the engine.
@@ -301,16 +299,11 @@ void TestPie::oddCellsStillDraw()
     QFETCH(QRectF, cell);
     QFETCH(double, span);
 
+    const testsupport::Painting drawGauge = [&](QPainter* painter) { QtVisualPie::drawPie(painter, cell, 12, span); };
     RecordingDevice device(QSize(200, 200));
-    {
-        QPainter painter(&device);
-        QtVisualPie::drawPie(&painter, cell, 12, span);
-    }
+    testsupport::record(device, drawGauge);
     QCOMPARE(device.count(PaintOp::Ellipse), 1);
-    QImage image(200, 200, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    QtVisualPie::drawPie(&painter, cell, 12, span);
+    testsupport::paintOnImage(device.size(), drawGauge);
 }
 
 void TestPie::renderedFrameAgrees()
