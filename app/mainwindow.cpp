@@ -20,6 +20,8 @@ MainWindow::MainWindow(QWidget* parent)
     setObjectName(QStringLiteral("MainWindow"));
     setCursor(Qt::BlankCursor);
     setMouseTracking(true); // moves without a button held count too
+    if (QtApplication* app = QtApplication::instance())
+        app->showSettingsIn(this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -50,6 +52,5 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 
 bool MainWindow::mayClose() const
 {
-    const QtApplication* app = QtApplication::instance();
-    return !app || !app->manualClose();
+    return !settings().manualClose;
 }

@@ -1,5 +1,7 @@
 #include "app/preview.h"
 
+#include "app/qtapplication.h"
+
 #include <QShowEvent>
 #include <QTimerEvent>
 
@@ -12,6 +14,8 @@ Preview::Preview(platform::HostWindow host, QWidget* parent)
     , m_host(host)
 {
     setObjectName(QStringLiteral("Preview"));
+    if (QtApplication* app = QtApplication::instance())
+        app->showSettingsIn(this);
     if (!platform::reparentIntoHost(winId(), m_host)) {
         // Without a host the preview would appear on the desktop as a window
         // of its own; it stays off screen until its first check closes it.

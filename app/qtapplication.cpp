@@ -1,47 +1,18 @@
 #include "app/qtapplication.h"
 
+#include "clock/facetable.h"
+#include "clock/qtclock.h"
 #include "clock/qtvisual.h"
-#include "faces/qtvisualabacus.h"
-#include "faces/qtvisualbar.h"
-#include "faces/qtvisualcircular.h"
-#include "faces/qtvisualdate.h"
-#include "faces/qtvisualdatetime.h"
-#include "faces/qtvisualpie.h"
-#include "faces/qtvisualtime.h"
-#include "faces/qtvisualwatch.h"
+#include "clock/settingstable.h"
 #include "platform/settingsstore.h"
 
-#include <QLocale>
 #include <QSettings>
-#include <QStringList>
-
-namespace {
-
-// A value holding an unquoted comma comes back from the store as a list;
-// joining it again keeps texts such as a hand-edited font usable.
-QString textValue(const QSettings& store, const QString& key, const QString& fallback)
-{
-    const QVariant value = store.value(key, fallback);
-    if (value.type() == QVariant::StringList)
-        return value.toStringList().join(QLatin1Char(','));
-    return value.toString();
-}
-
-} // namespace
 
 QtApplication::QtApplication(int& argc, char** argv)
     : QApplication(argc, argv)
     , m_registryPath(QStringLiteral("HKEY_CURRENT_USER\\Software\\%1").arg(QCoreApplication::applicationName()))
-    , m_manualClose(false)
-    , m_imageMode(0)
-    , m_mode(4)
-    , m_colorBackground(Qt::black)
-    , m_colorValue1(Qt::lightGray)
-    , m_colorValue2(Qt::darkBlue)
-    , m_colorText(Qt::white)
-    , m_fontText(QStringLiteral("Times new roman"), 72, QFont::Bold, true)
-    , m_dateFormat(QLocale().dateFormat(QLocale::LongFormat))
-    , m_timeFormat(QLocale().timeFormat(QLocale::LongFormat))
+    , m_defaults(Settings::defaults())
+    , m_settings(m_defaults)
 {
     // The resources live in a static library, which the linker would otherwise drop.
     Q_INIT_RESOURCE(vespera);
@@ -60,63 +31,108 @@ QtApplication* QtApplication::instance()
     return qobject_cast<QtApplication*>(QCoreApplication::instance());
 }
 
+template <typename T>
+void QtApplication::change(T Settings::*member, const T& value)
+{
+    if (m_settings.*member == value)
+        return;
+    m_settings.*member = value;
+    emit settingsChanged(m_settings);
+}
+
+void QtApplication::setManualClose(bool value)
+{
+    change(&Settings::manualClose, value);
+}
+
+void QtApplication::setImageMode(int value)
+{
+    change(&Settings::imageMode, value);
+}
+
 void QtApplication::setMode(int value)
 {
-    m_mode = value;
+    // The face is replaced even for the same number, as a fresh face is what was asked for.
+    const bool changed = m_settings.mode != value;
+    m_settings.mode = value;
     createVisual();
+    if (changed)
+        emit settingsChanged(m_settings);
+}
+
+void QtApplication::setColorBackground(const QColor& value)
+{
+    change(&Settings::colorBackground, value);
+}
+
+void QtApplication::setColorValue1(const QColor& value)
+{
+    change(&Settings::colorValue1, value);
+}
+
+void QtApplication::setColorValue2(const QColor& value)
+{
+    change(&Settings::colorValue2, value);
+}
+
+void QtApplication::setColorText(const QColor& value)
+{
+    change(&Settings::colorText, value);
+}
+
+void QtApplication::setFontText(const QFont& value)
+{
+    change(&Settings::fontText, value);
+}
+
+void QtApplication::setDateFormat(const QString& value)
+{
+    change(&Settings::dateFormat, value);
+}
+
+void QtApplication::setFilenameImage(const QString& value)
+{
+    change(&Settings::filenameImage, value);
+}
+
+void QtApplication::setTimeFormat(const QString& value)
+{
+    change(&Settings::timeFormat, value);
 }
 
 void QtApplication::loadSettings()
 {
     const auto store = platform::openUserSettings(m_registryPath, QCoreApplication::applicationName());
-    m_manualClose = store->value(QStringLiteral("ManualClose"), m_manualClose).toBool();
-    m_colorBackground = QColor(textValue(*store, QStringLiteral("ColorBackground"), m_colorBackground.name()));
-    m_colorText = QColor(textValue(*store, QStringLiteral("ColorText"), m_colorText.name()));
-    m_colorValue1 = QColor(textValue(*store, QStringLiteral("ColorValue1"), m_colorValue1.name()));
-    m_colorValue2 = QColor(textValue(*store, QStringLiteral("ColorValue2"), m_colorValue2.name()));
-    m_dateFormat = textValue(*store, QStringLiteral("DateFormat"), m_dateFormat);
-    m_filenameImage = textValue(*store, QStringLiteral("FilenameImage"), m_filenameImage);
-    m_fontText.fromString(textValue(*store, QStringLiteral("FontText"), m_fontText.toString()));
-    m_imageMode = store->value(QStringLiteral("ImageMode"), m_imageMode).toInt();
-    m_mode = store->value(QStringLiteral("Mode"), m_mode).toInt();
+    Settings loaded = m_settings;
+    settingstable::load(*store, m_defaults, loaded);
+    const bool changed = loaded != m_settings;
+    m_settings = loaded;
     createVisual();
     // A stored face number outside the table must still leave a face to draw.
     if (!m_visual)
-        m_visual = new QtVisualDateTime(this);
-    m_timeFormat = textValue(*store, QStringLiteral("TimeFormat"), m_timeFormat);
+        m_visual = facetable::make(facetable::kDefaultMode, this);
+    if (changed)
+        emit settingsChanged(m_settings);
 }
 
 void QtApplication::saveSettings()
 {
     const auto store = platform::openUserSettings(m_registryPath, QCoreApplication::applicationName());
-    store->setValue(QStringLiteral("ManualClose"), m_manualClose);
-    store->setValue(QStringLiteral("ColorBackground"), m_colorBackground.name());
-    store->setValue(QStringLiteral("ColorText"), m_colorText.name());
-    store->setValue(QStringLiteral("ColorValue1"), m_colorValue1.name());
-    store->setValue(QStringLiteral("ColorValue2"), m_colorValue2.name());
-    store->setValue(QStringLiteral("DateFormat"), m_dateFormat);
-    store->setValue(QStringLiteral("FilenameImage"), m_filenameImage);
-    store->setValue(QStringLiteral("FontText"), m_fontText.toString());
-    store->setValue(QStringLiteral("ImageMode"), m_imageMode);
-    store->setValue(QStringLiteral("Mode"), m_mode);
-    store->setValue(QStringLiteral("TimeFormat"), m_timeFormat);
+    settingstable::save(settingstable::sanitized(m_settings, m_defaults), *store);
+}
+
+void QtApplication::showSettingsIn(QtClock* clock)
+{
+    clock->setSettings(m_settings);
+    connect(this, &QtApplication::settingsChanged, clock, &QtClock::setSettings);
 }
 
 void QtApplication::createVisual()
 {
-    QtVisual* face = nullptr;
-    switch (static_cast<unsigned>(m_mode)) {
-    case 0: face = new QtVisualAbacus(this); break;
-    case 1: face = new QtVisualBar(this); break;
-    case 2: face = new QtVisualCircular(this); break;
-    case 3: face = new QtVisualDate(this); break;
-    case 4: face = new QtVisualDateTime(this); break;
-    case 5: face = new QtVisualPie(this); break;
-    case 6: face = new QtVisualTime(this); break;
-    case 7: face = new QtVisualWatch(this); break;
-    default: return; // no such face: the current one stays
-    }
+    // No such face: the current one stays.
+    if (!facetable::find(m_settings.mode))
+        return;
     QtVisual* old = m_visual;
-    m_visual = face;
+    m_visual = facetable::make(m_settings.mode, this);
     delete old;
 }

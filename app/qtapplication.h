@@ -1,10 +1,13 @@
 #pragma once
 
+#include "clock/settings.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QFont>
 #include <QString>
 
+class QtClock;
 class QtVisual;
 
 /// The application object and the only store of the user's settings.
@@ -19,53 +22,56 @@ public:
     /// Returns the application instance, or null when none is a QtApplication.
     static QtApplication* instance();
 
-    bool manualClose() const { return m_manualClose; }
-    int imageMode() const { return m_imageMode; }
-    int mode() const { return m_mode; }
-    QColor colorBackground() const { return m_colorBackground; }
-    QColor colorValue1() const { return m_colorValue1; }
-    QColor colorValue2() const { return m_colorValue2; }
-    QColor colorText() const { return m_colorText; }
-    QFont fontText() const { return m_fontText; }
-    QString dateFormat() const { return m_dateFormat; }
-    QString filenameImage() const { return m_filenameImage; }
-    QString timeFormat() const { return m_timeFormat; }
+    /// Returns all settings as one value.
+    const Settings& settings() const { return m_settings; }
+
+    bool manualClose() const { return m_settings.manualClose; }
+    int imageMode() const { return m_settings.imageMode; }
+    int mode() const { return m_settings.mode; }
+    QColor colorBackground() const { return m_settings.colorBackground; }
+    QColor colorValue1() const { return m_settings.colorValue1; }
+    QColor colorValue2() const { return m_settings.colorValue2; }
+    QColor colorText() const { return m_settings.colorText; }
+    QFont fontText() const { return m_settings.fontText; }
+    QString dateFormat() const { return m_settings.dateFormat; }
+    QString filenameImage() const { return m_settings.filenameImage; }
+    QString timeFormat() const { return m_settings.timeFormat; }
 
     /// Returns the active face; the application keeps ownership.
     QtVisual* visual() { return m_visual; }
 
-    void setManualClose(bool value) { m_manualClose = value; }
-    void setImageMode(int value) { m_imageMode = value; }
+    void setManualClose(bool value);
+    void setImageMode(int value);
     /// Stores the face number and puts a new face of that kind in place.
     void setMode(int value);
-    void setColorBackground(const QColor& value) { m_colorBackground = value; }
-    void setColorValue1(const QColor& value) { m_colorValue1 = value; }
-    void setColorValue2(const QColor& value) { m_colorValue2 = value; }
-    void setColorText(const QColor& value) { m_colorText = value; }
-    void setFontText(const QFont& value) { m_fontText = value; }
-    void setDateFormat(const QString& value) { m_dateFormat = value; }
-    void setFilenameImage(const QString& value) { m_filenameImage = value; }
-    void setTimeFormat(const QString& value) { m_timeFormat = value; }
+    void setColorBackground(const QColor& value);
+    void setColorValue1(const QColor& value);
+    void setColorValue2(const QColor& value);
+    void setColorText(const QColor& value);
+    void setFontText(const QFont& value);
+    void setDateFormat(const QString& value);
+    void setFilenameImage(const QString& value);
+    void setTimeFormat(const QString& value);
 
-    /// Reads all eleven settings from the user's store.
+    /// Reads all eleven settings from the user's store; a broken value takes its key's default.
     void loadSettings();
-    /// Writes all eleven settings to the user's store.
+    /// Writes all eleven settings to the user's store, a broken value as its key's default.
     void saveSettings();
+
+    /// Hands the settings to a clock now and at every change, until either is gone.
+    void showSettingsIn(QtClock* clock);
+
+signals:
+    /// Tells that a setting changed; carries all of them.
+    void settingsChanged(const Settings& settings);
 
 private:
     void createVisual();
+    template <typename T>
+    void change(T Settings::*member, const T& value);
 
     QString m_registryPath;
-    bool m_manualClose;
-    int m_imageMode;
-    int m_mode;
-    QColor m_colorBackground;
-    QColor m_colorValue1;
-    QColor m_colorValue2;
-    QColor m_colorText;
-    QFont m_fontText;
+    Settings m_defaults;
+    Settings m_settings;
     QtVisual* m_visual = nullptr;
-    QString m_dateFormat;
-    QString m_filenameImage;
-    QString m_timeFormat;
 };

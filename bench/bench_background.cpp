@@ -4,16 +4,14 @@
 
 #include "benchframe.h"
 
-#include "app/qtapplication.h"
-#include "clock/clockreading.h"
-#include "clock/qtvisualbackground.h"
+#include "clock/facetable.h"
+#include "clock/framecomposer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
 
-#include <iterator>
 #include <string>
 
 namespace {
@@ -33,37 +31,17 @@ struct LayoutCase
 };
 const LayoutCase kLayouts[] = {{"Fit", 0}, {"Full", 1}, {"Mosaic", 2}};
 
-// Mode numbers in order; the faces themselves come from the settings store,
-// so a face finished later is measured without a change here.
-const char* const kFaceNames[] = {"Abacus", "Bar", "Circular", "Date", "DateTime", "Pie", "Time", "Watch"};
-constexpr int kDefaultMode = 4;
-
-QtApplication* app()
+/// Measures whole frames with one composer, as a clock widget draws them; the
+/// first frame, which reads and lays out the picture, is drawn before timing.
+void measureFrames(benchmark::State& state, const QSize& size, const Settings& settings)
 {
-    return QtApplication::instance();
-}
-
-/// Puts the settings for one case in place: background, layout and face.
-void configure(const QString& picture, int imageMode, int mode)
-{
-    app()->setColorBackground(Qt::black);
-    app()->setFilenameImage(picture);
-    app()->setImageMode(imageMode);
-    app()->setMode(mode);
-    benchframe::pinBusyMoment();
-}
-
-/// Measures whole frames with the shared background painter; the first
-/// frame, which reads and lays out the picture, is drawn before timing.
-void measureFrames(benchmark::State& state, const QSize& size)
-{
+    FrameComposer composer;
     QImage image = benchframe::makeFrame(size);
-    benchframe::drawFrame(image, app()->visual());
+    benchframe::drawFrame(image, composer, settings);
     for (auto _ : state) {
-        benchframe::drawFrame(image, app()->visual());
+        benchframe::drawFrame(image, composer, settings);
         benchmark::ClobberMemory();
     }
-    clockreading::unpin();
 }
 
 void floorFill(benchmark::State& state, QSize size)
@@ -80,33 +58,31 @@ void floorFill(benchmark::State& state, QSize size)
 
 void plainColour(benchmark::State& state, QSize size)
 {
-    configure(QString(), 0, kDefaultMode);
-    measureFrames(state, size);
+    measureFrames(state, size, benchframe::settingsFor(QString(), 0, facetable::kDefaultMode));
 }
 
 void pictureFrame(benchmark::State& state, QSize size, PictureCase picture, LayoutCase layout)
 {
-    configure(benchframe::picture(picture.size, picture.format), layout.imageMode, kDefaultMode);
-    measureFrames(state, size);
+    const QString file = benchframe::picture(picture.size, picture.format);
+    measureFrames(state, size, benchframe::settingsFor(file, layout.imageMode, facetable::kDefaultMode));
 }
 
 // The frame after the file changed: read, decode and lay out, then draw.
 void firstFrame(benchmark::State& state, QSize size, PictureCase picture)
 {
-    configure(benchframe::picture(picture.size, picture.format), 0, kDefaultMode);
+    const Settings settings =
+        benchframe::settingsFor(benchframe::picture(picture.size, picture.format), 0, facetable::kDefaultMode);
     QImage image = benchframe::makeFrame(size);
     for (auto _ : state) {
-        QtVisualBackground background(nullptr);
-        benchframe::drawFrame(image, &background, app()->visual());
+        FrameComposer composer;
+        benchframe::drawFrame(image, composer, settings);
         benchmark::ClobberMemory();
     }
-    clockreading::unpin();
 }
 
 void face(benchmark::State& state, QSize size, int mode)
 {
-    configure(QString(), 0, mode);
-    measureFrames(state, size);
+    measureFrames(state, size, benchframe::settingsFor(QString(), 0, mode));
 }
 
 template <typename Function, typename... Args>
@@ -128,8 +104,8 @@ bool registerAll()
     }
     for (const PictureCase& picture : kPictures)
         add(std::string("FirstFrame/Fit/") + picture.name, firstFrame, picture);
-    for (int mode = 0; mode < int(std::size(kFaceNames)); ++mode)
-        add("Face/" + std::to_string(mode) + "-" + kFaceNames[mode], face, mode);
+    for (const facetable::Face& row : facetable::faces())
+        add("Face/" + std::to_string(row.mode) + "-" + row.name.toStdString(), face, row.mode);
     return true;
 }
 

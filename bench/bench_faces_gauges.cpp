@@ -1,4 +1,4 @@
-#include "app/qtapplication.h"
+#include "clock/settings.h"
 #include "faces/qtvisualcircular.h"
 #include "faces/qtvisualpie.h"
 #include "faces/qtvisualwatch.h"
@@ -27,11 +27,12 @@ void BM_PieGauge(benchmark::State& state)
 {
     QImage image = blackFrame();
     const double span = 5760.0 * double(state.range(0)) / 100.0;
-    const QFont font = QtApplication::instance()->fontText();
+    const Settings settings = Settings::defaults();
+    const QFont font = settings.fontText;
     for (auto _ : state) {
         QPainter painter(&image);
         painter.setFont(font);
-        QtVisualPie::drawPie(&painter, kCell, 2024, span);
+        QtVisualPie::drawPie(&painter, kCell, 2024, span, settings);
     }
 }
 
@@ -39,11 +40,12 @@ void BM_CircularGauge(benchmark::State& state)
 {
     QImage image = blackFrame();
     const double span = 360.0 * double(state.range(0)) / 100.0;
-    const QFont font = QtApplication::instance()->fontText();
+    const Settings settings = Settings::defaults();
+    const QFont font = settings.fontText;
     for (auto _ : state) {
         QPainter painter(&image);
         painter.setFont(font);
-        QtVisualCircular::drawCircular(&painter, kCell, 2024, span);
+        QtVisualCircular::drawCircular(&painter, kCell, 2024, span, settings);
     }
 }
 

@@ -1,9 +1,6 @@
 #include "benchframe.h"
 
-#include "app/qtapplication.h"
-#include "clock/clockreading.h"
-#include "clock/qtvisual.h"
-#include "clock/qtvisualbackground.h"
+#include "clock/framecomposer.h"
 
 #include <QDir>
 #include <QHash>
@@ -71,32 +68,24 @@ QImage makeFrame(const QSize& size)
     return image;
 }
 
-void drawFrame(QImage& image, QtVisual* face)
+Settings settingsFor(const QString& picture, int imageMode, int mode)
 {
-    drawFrame(image, sharedBackground(), face);
+    Settings settings = Settings::defaults();
+    settings.colorBackground = Qt::black;
+    settings.filenameImage = picture;
+    settings.imageMode = imageMode;
+    settings.mode = mode;
+    return settings;
 }
 
-void drawFrame(QImage& image, QtVisualBackground* background, QtVisual* face)
+void drawFrame(QImage& image, FrameComposer& composer, const Settings& settings)
 {
-    // The steps of QtClock::drawClock, in its order.
-    const QRectF rect(0, 0, image.width(), image.height());
-    QPainter painter(&image);
-    background->draw(&painter, rect);
-    painter.setBrush(Qt::NoBrush);
-    painter.setFont(QtApplication::instance()->fontText());
-    face->draw(&painter, rect);
+    composer.compose(image, busyMoment(), settings);
 }
 
-QtVisualBackground* sharedBackground()
+QDateTime busyMoment()
 {
-    // Owned by the application object, like a clock widget's painter by its widget.
-    static QtVisualBackground* background = new QtVisualBackground(QtApplication::instance());
-    return background;
-}
-
-void pinBusyMoment()
-{
-    clockreading::pin(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)));
+    return QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59));
 }
 
 QString picture(const QSize& size, const char* format)

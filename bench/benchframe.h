@@ -5,9 +5,12 @@
 
 #include <string>
 
+#include "clock/settings.h"
+
+#include <QDateTime>
+
+class FrameComposer;
 class QImage;
-class QtVisual;
-class QtVisualBackground;
 
 /// What every frame benchmark shares: frame sizes, the frame as the clock
 /// widget renders it, a busy moment of the clock and generated pictures.
@@ -19,17 +22,14 @@ inline const QSize kFrameSizes[] = {QSize(1920, 1080), QSize(3840, 2160)};
 /// Returns an off-screen image of the clock widget's format, filled black as the widget fills a new one.
 QImage makeFrame(const QSize& size);
 
-/// Renders one frame into image exactly as the clock widget does, with a background painter shared by all callers.
-void drawFrame(QImage& image, QtVisual* face);
+/// Returns the default settings with a plain black background or the given picture, its layout and a face.
+Settings settingsFor(const QString& picture, int imageMode, int mode);
 
-/// Renders one frame into image exactly as the clock widget does, with the given background painter.
-void drawFrame(QImage& image, QtVisualBackground* background, QtVisual* face);
+/// Renders one frame of the busy moment into image with the composer the clock widget draws through.
+void drawFrame(QImage& image, FrameComposer& composer, const Settings& settings);
 
-/// Returns the background painter that drawFrame(QImage&, QtVisual*) uses.
-QtVisualBackground* sharedBackground();
-
-/// Pins the clock to 31 December 23:59:59 of a leap year, where every face draws the most.
-void pinBusyMoment();
+/// Returns 31 December 23:59:59 of a leap year, where every face draws the most.
+QDateTime busyMoment();
 
 /// Returns a photo-like picture (gradients and grain) of the given size in the given format ("png", "jpg"),
 /// written on first use into a temporary directory that is removed at exit.

@@ -35,8 +35,10 @@ public:
     /// Returns how many times a picture file has been read since construction.
     int readCount() const { return m_readCount; }
 
-private:
+    /// Returns the identity of a picture file: what tells a replaced or changed file from the one read before.
     static platform::FileIdentity identityOf(const QString& path);
+
+private:
     void load(const QString& path, const platform::FileIdentity& identity);
     void compose(picturelayout::Layout layout, const QColor& colour, const QRectF& rect);
     void forget();

@@ -1,12 +1,11 @@
 #include "clock/qtclock.h"
 
-#include "app/qtapplication.h"
-#include "clock/qtvisual.h"
-#include "clock/qtvisualbackground.h"
+#include "clock/clockreading.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QTimerEvent>
 
 namespace {
 constexpr int kFrameIntervalMs = 40; // 25 frames a second
@@ -23,14 +22,18 @@ QtClock::QtClock(QWidget* parent, Qt::WindowFlags flags)
 {
     setObjectName(QStringLiteral("QtClock"));
     setAutoFillBackground(false);
+    m_settings = Settings::defaults();
     replaceImage();
-    m_background = new QtVisualBackground(this);
 }
 
-QtClock::~QtClock()
+QtClock::~QtClock() = default;
+
+void QtClock::setSettings(const Settings& settings)
 {
-    delete m_background;
-    m_background = nullptr;
+    m_settings = settings;
+    // The next frame is asked for at once rather than at the next tick.
+    if (m_composer.isStale(clockreading::now(), m_settings, m_image->size()))
+        update();
 }
 
 QSize QtClock::imageSize(int screenWidth, const QSize& widgetSize)
@@ -61,13 +64,24 @@ QSize QtClock::sizeHint() const
 void QtClock::timerEvent(QTimerEvent* event)
 {
     QWidget::timerEvent(event);
-    update();
+    if (event->timerId() != m_frameTimer.timerId())
+        return;
+    // Each tick only asks whether the picture would change: a new second, minute or
+    // millisecond in what the face shows, or a replaced picture file. An unchanged
+    // frame costs neither the drawing nor the copy to the window system.
+    if (m_composer.isStale(clockreading::now(), m_settings, m_image->size()))
+        update();
 }
 
 void QtClock::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
-    drawClock();
+    // The window system may ask for a repaint of an unchanged frame: it is copied again, not drawn.
+    const QDateTime moment = clockreading::now();
+    if (m_composer.isStale(moment, m_settings, m_image->size())) {
+        m_composer.compose(*m_image, moment, m_settings);
+        ++m_frameCount;
+    }
     QPainter painter(this);
     painter.drawImage(QRectF(0, 0, width(), height()), *m_image, QRectF(0, 0, m_image->width(), m_image->height()),
                       Qt::AutoColor);
@@ -83,24 +97,8 @@ void QtClock::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // One frame timer for the widget's life, however often it is shown.
-    if (!m_timerStarted) {
-        m_timerStarted = true;
-        startTimer(kFrameIntervalMs, Qt::CoarseTimer);
-    }
-}
-
-void QtClock::drawClock()
-{
-    const QRectF rect(0, 0, m_image->width(), m_image->height());
-    QPainter painter(m_image.get());
-    m_background->draw(&painter, rect);
-    painter.setBrush(Qt::NoBrush);
-    QtApplication* app = QtApplication::instance();
-    if (!app)
-        return;
-    painter.setFont(app->fontText());
-    if (QtVisual* face = app->visual())
-        face->draw(&painter, rect);
+    if (!m_frameTimer.isActive())
+        m_frameTimer.start(kFrameIntervalMs, Qt::CoarseTimer, this);
 }
 
 void QtClock::replaceImage()
@@ -111,4 +109,5 @@ void QtClock::replaceImage()
     // A new image starts black rather than with whatever the allocator left.
     image->fill(Qt::black);
     std::swap(m_image, image);
+    m_composer.invalidate();
 }

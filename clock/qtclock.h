@@ -1,14 +1,16 @@
 #pragma once
 
+#include "clock/framecomposer.h"
+#include "clock/settings.h"
+
+#include <QBasicTimer>
 #include <QImage>
 #include <QWidget>
 
 #include <memory>
 
-class QtVisualBackground;
-
-/// The widget that shows the clock: renders each frame at screen width into
-/// an off-screen image and stretches that image into itself.
+/// The widget that shows the clock: renders a frame at screen width into an off-screen image when the
+/// picture would change, and stretches that image into itself.
 class QtClock : public QWidget
 {
     Q_OBJECT
@@ -26,6 +28,16 @@ public:
     /// Returns the off-screen image the last frame was drawn into.
     const QImage& frame() const { return *m_image; }
 
+    /// Returns how many frames have been drawn into the off-screen image since construction.
+    int frameCount() const { return m_frameCount; }
+
+    /// Returns the settings the clock is drawn with.
+    const Settings& settings() const { return m_settings; }
+
+public slots:
+    /// Draws the clock with these settings from the next frame on, and asks for that frame now if it changes.
+    void setSettings(const Settings& settings);
+
 protected:
     void timerEvent(QTimerEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -33,10 +45,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void drawClock();
     void replaceImage();
 
     std::unique_ptr<QImage> m_image;
-    QtVisualBackground* m_background = nullptr;
-    bool m_timerStarted = false;
+    Settings m_settings;
+    FrameComposer m_composer;
+    QBasicTimer m_frameTimer;
+    int m_frameCount = 0;
 };

@@ -2,10 +2,13 @@
 
 #include <QObject>
 #include <QRectF>
+#include <QString>
 
+class QDateTime;
 class QPainter;
+struct Settings;
 
-/// The face interface: anything that draws one layer of a clock frame.
+/// The face interface: anything that draws one layer of a clock frame from a moment and the settings.
 class QtVisual : public QObject
 {
     Q_OBJECT
@@ -13,6 +16,9 @@ class QtVisual : public QObject
 public:
     explicit QtVisual(QObject* parent);
 
-    /// Draws into the painter's off-screen image; rect is the whole image.
-    virtual void draw(QPainter* painter, const QRectF& rect) = 0;
+    /// Draws the layer for the moment into the painter's off-screen image; rect is the whole image.
+    virtual void draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings) = 0;
+
+    /// Returns what the layer shows at the moment: two moments with equal texts draw the same picture.
+    virtual QString appearance(const QDateTime& moment, const Settings& settings) const = 0;
 };

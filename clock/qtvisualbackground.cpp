@@ -1,7 +1,7 @@
 #include "clock/qtvisualbackground.h"
 
-#include "app/qtapplication.h"
 #include "clock/picturecache.h"
+#include "clock/settings.h"
 
 #include <QImage>
 #include <QPainter>
@@ -13,17 +13,25 @@ QtVisualBackground::QtVisualBackground(QObject* parent)
     setObjectName(QStringLiteral("QtVisualBackground"));
 }
 
-void QtVisualBackground::draw(QPainter* painter, const QRectF& rect)
+void QtVisualBackground::draw(QPainter* painter, const QRectF& rect, const QDateTime&, const Settings& settings)
 {
-    const QtApplication* app = QtApplication::instance();
-    if (!app)
-        return;
-    // The settings are read afresh at every frame; the cache only spares the
-    // decoding and the layout while they and the file stay the same.
-    const QColor colour = app->colorBackground();
-    const QImage background = m_pictures->background(app->filenameImage(), app->imageMode(), colour, rect);
+    // The cache spares the decoding and the layout while the settings and the file stay the same.
+    const QColor colour = settings.colorBackground;
+    const QImage background = m_pictures->background(settings.filenameImage, settings.imageMode, colour, rect);
     if (background.isNull())
         painter->fillRect(rect, colour);
     else
         painter->drawImage(rect.topLeft(), background);
+}
+
+QString QtVisualBackground::appearance(const QDateTime&, const Settings&) const
+{
+    return QString();
+}
+
+platform::FileIdentity QtVisualBackground::pictureIdentity(const Settings& settings)
+{
+    if (settings.filenameImage.isEmpty())
+        return platform::FileIdentity();
+    return PictureCache::identityOf(settings.filenameImage);
 }

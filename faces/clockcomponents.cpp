@@ -47,6 +47,15 @@ QVector<QString> labels(const QDateTime& moment)
             QStringLiteral("%1 s").arg(time.toString(QStringLiteral("s")), 0, space)};
 }
 
+QString appearance(const QDateTime& moment)
+{
+    // Every component comes from the local date and the time to the second.
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    return QString::asprintf("%d-%d-%d %d:%d:%d", date.year(), date.month(), date.day(), time.hour(), time.minute(),
+                             time.second());
+}
+
 QRectF gridCell(const QRectF& rect, int index)
 {
     const qreal cellHeight = 0.5 * rect.height();

@@ -26,6 +26,9 @@ QVector<double> shownNumbers(const QDateTime& moment);
 /// The labels of the abacus and bar faces: "dddd, d", "MMMM", "yyyy", "%1 h", "%1 m", "%1 s".
 QVector<QString> labels(const QDateTime& moment);
 
+/// What the gauges and the abacus show of a moment: its local date and time to the second.
+QString appearance(const QDateTime& moment);
+
 /// The cell of component index in the 3 x 2 grid, laid from the painter's origin.
 QRectF gridCell(const QRectF& rect, int index);
 

@@ -1,6 +1,5 @@
 #include "faces/gaugedrawing.h"
 
-#include "app/qtapplication.h"
 
 #include <QPainter>
 
@@ -27,10 +26,10 @@ Gauge gaugeOf(const QRectF& cell)
     return gauge;
 }
 
-void drawOutline(QPainter* painter, const Gauge& gauge)
+void drawOutline(QPainter* painter, const Gauge& gauge, const QColor& colour)
 {
     painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setPen(QtApplication::instance()->colorValue1());
+    painter->setPen(colour);
     QPen pen = painter->pen();
     pen.setWidthF(kOutlinePenWidth);
     painter->setPen(pen);
@@ -38,9 +37,9 @@ void drawOutline(QPainter* painter, const Gauge& gauge)
     painter->drawEllipse(gauge.square(gauge.diameter));
 }
 
-void drawNumber(QPainter* painter, const QRectF& cell, double value)
+void drawNumber(QPainter* painter, const QRectF& cell, double value, const QColor& colour)
 {
-    painter->setPen(QtApplication::instance()->colorText());
+    painter->setPen(colour);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     // Plain digits, not localised, and no measuring: drawText clips at the cell.
     painter->drawText(cell, kTextAlignment, QString::number(value, 'f', 0), nullptr);

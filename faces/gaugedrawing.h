@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPointF>
 #include <QRectF>
 
@@ -22,9 +23,9 @@ struct Gauge
 Gauge gaugeOf(const QRectF& cell);
 
 /// Switches antialiasing on and strokes the outline circle with a 1.5-pixel pen of ColorValue1.
-void drawOutline(QPainter* painter, const Gauge& gauge);
+void drawOutline(QPainter* painter, const Gauge& gauge, const QColor& colour);
 
 /// Draws the value as whole digits centred in the cell in ColorText, clipped at the cell.
-void drawNumber(QPainter* painter, const QRectF& cell, double value);
+void drawNumber(QPainter* painter, const QRectF& cell, double value, const QColor& colour);
 
 } // namespace gaugedrawing

@@ -1,7 +1,5 @@
 #include "faces/qtvisualabacus.h"
 
-#include "app/qtapplication.h"
-#include "clock/clockreading.h"
 #include "faces/clockcomponents.h"
 
 #include <QFontMetrics>
@@ -25,9 +23,8 @@ QtVisualAbacus::QtVisualAbacus(QObject* parent)
     setObjectName(QStringLiteral("QtVisualAbacus"));
 }
 
-void QtVisualAbacus::draw(QPainter* painter, const QRectF& rect)
+void QtVisualAbacus::draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings)
 {
-    const QDateTime moment = clockreading::now();
     const QVector<QString> labels = clockcomponents::labels(moment);
     const QVector<int> values = clockcomponents::values(moment);
     const QVector<int> maxima = clockcomponents::maxima(moment);
@@ -35,15 +32,16 @@ void QtVisualAbacus::draw(QPainter* painter, const QRectF& rect)
     // Only the size of rect counts: the rows start at the painter's origin.
     const qreal rowHeight = rect.height() / kRows;
     for (int i = 0; i < kRows; ++i)
-        drawAbacus(painter, QRectF(0.0, i * rowHeight, rect.width(), rowHeight), labels[i], values[i], maxima[i]);
+        drawAbacus(painter, QRectF(0.0, i * rowHeight, rect.width(), rowHeight), labels[i], values[i], maxima[i],
+                   settings);
 }
 
-void QtVisualAbacus::drawAbacus(QPainter* painter, const QRectF& row, const QString& label, int value, int maximum)
+void QtVisualAbacus::drawAbacus(QPainter* painter, const QRectF& row, const QString& label, int value, int maximum,
+                                const Settings& settings)
 {
-    const QtApplication* app = QtApplication::instance();
     painter->setRenderHint(QPainter::Antialiasing, true);
-    const QColor c1 = app->colorValue1();
-    const QColor c2 = app->colorValue2();
+    const QColor c1 = settings.colorValue1;
+    const QColor c2 = settings.colorValue2;
 
     const qreal x = row.x();
     const qreal cy = row.y() + kCentre * row.height();
@@ -67,7 +65,12 @@ void QtVisualAbacus::drawAbacus(QPainter* painter, const QRectF& row, const QStr
     }
 
     painter->setBrush(Qt::NoBrush);
-    painter->setPen(app->colorText());
+    painter->setPen(settings.colorText);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     painter->drawText(row, kLabelAlignment, label, nullptr);
+}
+
+QString QtVisualAbacus::appearance(const QDateTime& moment, const Settings&) const
+{
+    return clockcomponents::appearance(moment);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "clock/qtvisual.h"
+#include "clock/settings.h"
+
+#include <QDateTime>
 
 #include <QString>
 
@@ -13,8 +16,10 @@ public:
     explicit QtVisualAbacus(QObject* parent);
 
     /// Draws the six rows of one clock reading, laid from the painter's origin.
-    void draw(QPainter* painter, const QRectF& rect) override;
+    void draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings) override;
+    QString appearance(const QDateTime& moment, const Settings& settings) const override;
 
     /// Draws one row: the rod, value beads sized so that maximum beads fill it, and the label.
-    void drawAbacus(QPainter* painter, const QRectF& row, const QString& label, int value, int maximum);
+    void drawAbacus(QPainter* painter, const QRectF& row, const QString& label, int value, int maximum,
+                    const Settings& settings);
 };

@@ -1,7 +1,5 @@
 #include "faces/qtvisualbar.h"
 
-#include "app/qtapplication.h"
-#include "clock/clockreading.h"
 #include "faces/clockcomponents.h"
 
 #include <QPainter>
@@ -23,20 +21,19 @@ QtVisualBar::QtVisualBar(QObject* parent)
     setObjectName(QStringLiteral("QtVisualBar"));
 }
 
-void QtVisualBar::draw(QPainter* painter, const QRectF& rect)
+void QtVisualBar::draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings)
 {
-    const QDateTime moment = clockreading::now();
     const QVector<QString> labels = clockcomponents::labels(moment);
     const QVector<double> fractions = clockcomponents::fractions(moment);
     for (int i = 0; i < clockcomponents::kCount; ++i)
-        drawBar(painter, clockcomponents::gridCell(rect, i), labels[i], fractions[i]);
+        drawBar(painter, clockcomponents::gridCell(rect, i), labels[i], fractions[i], settings);
 }
 
-void QtVisualBar::drawBar(QPainter* painter, const QRectF& cell, const QString& label, double fraction)
+void QtVisualBar::drawBar(QPainter* painter, const QRectF& cell, const QString& label, double fraction,
+                          const Settings& settings)
 {
-    const QtApplication* app = QtApplication::instance();
     painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setPen(app->colorValue1());
+    painter->setPen(settings.colorValue1);
     QPen outlinePen = painter->pen();
     outlinePen.setWidthF(kOutlineWidth);
     painter->setPen(outlinePen);
@@ -58,10 +55,15 @@ void QtVisualBar::drawBar(QPainter* painter, const QRectF& cell, const QString& 
     const qreal fillWidth = ((barWidth - kFillInset) - kFillInset) * fraction;
     painter->fillRect(QRectF(outline.x() + kCentre * barWidth - kCentre * fillWidth,
                              outline.y() + kCentre * barHeight - kCentre * fillHeight, fillWidth, fillHeight),
-                      app->colorValue2());
+                      settings.colorValue2);
 
-    painter->setPen(app->colorText());
+    painter->setPen(settings.colorText);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     const QRectF labelRect(cx - kCentre * w, cy + barHeight - kCentre * (kCentre * h), w, kCentre * h);
     painter->drawText(labelRect, kLabelAlignment, label, nullptr);
+}
+
+QString QtVisualBar::appearance(const QDateTime& moment, const Settings&) const
+{
+    return clockcomponents::appearance(moment);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "clock/qtvisual.h"
+#include "clock/settings.h"
+
+#include <QDateTime>
 
 #include <QString>
 
@@ -13,8 +16,9 @@ public:
     explicit QtVisualBar(QObject* parent);
 
     /// Draws the six cells of one clock reading, laid from the painter's origin.
-    void draw(QPainter* painter, const QRectF& rect) override;
+    void draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings) override;
+    QString appearance(const QDateTime& moment, const Settings& settings) const override;
 
     /// Draws one cell: the bar outline, the fill centred in it by fraction, and the label below.
-    void drawBar(QPainter* painter, const QRectF& cell, const QString& label, double fraction);
+    void drawBar(QPainter* painter, const QRectF& cell, const QString& label, double fraction, const Settings& settings);
 };

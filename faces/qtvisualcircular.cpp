@@ -1,7 +1,5 @@
 #include "faces/qtvisualcircular.h"
 
-#include "app/qtapplication.h"
-#include "clock/clockreading.h"
 #include "faces/clockcomponents.h"
 #include "faces/gaugedrawing.h"
 
@@ -24,21 +22,21 @@ QtVisualCircular::QtVisualCircular(QObject* parent)
     setObjectName(QStringLiteral("QtVisualCircular"));
 }
 
-void QtVisualCircular::draw(QPainter* painter, const QRectF& rect)
+void QtVisualCircular::draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings)
 {
-    const QDateTime moment = clockreading::now();
     const QVector<double> values = clockcomponents::shownNumbers(moment);
     const QVector<double> fractions = clockcomponents::fractions(moment);
     for (int k = 0; k < clockcomponents::kCount; ++k)
-        drawCircular(painter, clockcomponents::gridCell(rect, k), values[k], kFullCircle * fractions[k]);
+        drawCircular(painter, clockcomponents::gridCell(rect, k), values[k], kFullCircle * fractions[k], settings);
 }
 
-void QtVisualCircular::drawCircular(QPainter* painter, const QRectF& cell, double value, double span)
+void QtVisualCircular::drawCircular(QPainter* painter, const QRectF& cell, double value, double span,
+                                    const Settings& settings)
 {
     const gaugedrawing::Gauge gauge = gaugedrawing::gaugeOf(cell);
-    gaugedrawing::drawOutline(painter, gauge);
+    gaugedrawing::drawOutline(painter, gauge, settings.colorValue1);
 
-    const QColor fill = QtApplication::instance()->colorValue2();
+    const QColor fill = settings.colorValue2;
     painter->setPen(fill);
     const QRectF outer = gauge.square(gauge.diameter - kOuterInset);
     const double innerSide = kInnerFactor * gauge.diameter;
@@ -56,5 +54,10 @@ void QtVisualCircular::drawCircular(QPainter* painter, const QRectF& cell, doubl
     painter->drawPath(ring);
     painter->setBrush(Qt::NoBrush);
 
-    gaugedrawing::drawNumber(painter, cell, value);
+    gaugedrawing::drawNumber(painter, cell, value, settings.colorText);
+}
+
+QString QtVisualCircular::appearance(const QDateTime& moment, const Settings&) const
+{
+    return clockcomponents::appearance(moment);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "clock/qtvisual.h"
+#include "clock/settings.h"
+
+#include <QDateTime>
 
 /// Six ring gauges in a 3 x 2 grid: day, month and year above; hour, minute and second below.
 class QtVisualCircular : public QtVisual
@@ -10,9 +13,11 @@ class QtVisualCircular : public QtVisual
 public:
     explicit QtVisualCircular(QObject* parent);
 
-    void draw(QPainter* painter, const QRectF& rect) override;
+    void draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings) override;
+    QString appearance(const QDateTime& moment, const Settings& settings) const override;
 
     /// Draws one gauge in its cell: the outline, a ring sector of span degrees clockwise from 12 o'clock,
     /// and the value in the ring's hole; leaves the brush at Qt::NoBrush.
-    static void drawCircular(QPainter* painter, const QRectF& cell, double value, double span);
+    static void drawCircular(QPainter* painter, const QRectF& cell, double value, double span,
+                             const Settings& settings);
 };

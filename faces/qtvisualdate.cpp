@@ -1,7 +1,5 @@
 #include "faces/qtvisualdate.h"
 
-#include "app/qtapplication.h"
-#include "clock/clockreading.h"
 #include "faces/textdrawing.h"
 
 QtVisualDate::QtVisualDate(QObject* parent)
@@ -10,10 +8,9 @@ QtVisualDate::QtVisualDate(QObject* parent)
     setObjectName(QStringLiteral("QtVisualDate"));
 }
 
-void QtVisualDate::draw(QPainter* painter, const QRectF& rect)
+void QtVisualDate::draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings)
 {
-    const QtApplication* app = QtApplication::instance();
-    drawDate(painter, rect, clockreading::now().date(), app->dateFormat(), app->colorText());
+    drawDate(painter, rect, moment.date(), settings.dateFormat, settings.colorText);
 }
 
 void QtVisualDate::drawDate(QPainter* painter, const QRectF& rect, const QDate& date, const QString& format,
@@ -21,4 +18,9 @@ void QtVisualDate::drawDate(QPainter* painter, const QRectF& rect, const QDate& 
 {
     textdrawing::prepare(painter, color);
     textdrawing::drawCentred(painter, rect, date.toString(format));
+}
+
+QString QtVisualDate::appearance(const QDateTime& moment, const Settings& settings) const
+{
+    return moment.date().toString(settings.dateFormat);
 }

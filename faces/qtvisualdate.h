@@ -1,6 +1,9 @@
 #pragma once
 
 #include "clock/qtvisual.h"
+#include "clock/settings.h"
+
+#include <QDateTime>
 
 #include <QDate>
 
@@ -12,7 +15,8 @@ class QtVisualDate : public QtVisual
 public:
     explicit QtVisualDate(QObject* parent);
 
-    void draw(QPainter* painter, const QRectF& rect) override;
+    void draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings) override;
+    QString appearance(const QDateTime& moment, const Settings& settings) const override;
 
     /// Draws the given date in the given pattern and colour.
     static void drawDate(QPainter* painter, const QRectF& rect, const QDate& date, const QString& format,

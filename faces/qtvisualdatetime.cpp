@@ -1,7 +1,5 @@
 #include "faces/qtvisualdatetime.h"
 
-#include "app/qtapplication.h"
-#include "clock/clockreading.h"
 #include "faces/textdrawing.h"
 
 QtVisualDateTime::QtVisualDateTime(QObject* parent)
@@ -10,10 +8,9 @@ QtVisualDateTime::QtVisualDateTime(QObject* parent)
     setObjectName(QStringLiteral("QtVisualDateTime"));
 }
 
-void QtVisualDateTime::draw(QPainter* painter, const QRectF& rect)
+void QtVisualDateTime::draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings)
 {
-    const QtApplication* app = QtApplication::instance();
-    drawDateTime(painter, rect, clockreading::now(), app->dateFormat(), app->timeFormat(), app->colorText());
+    drawDateTime(painter, rect, moment, settings.dateFormat, settings.timeFormat, settings.colorText);
 }
 
 void QtVisualDateTime::drawDateTime(QPainter* painter, const QRectF& rect, const QDateTime& moment,
@@ -24,4 +21,11 @@ void QtVisualDateTime::drawDateTime(QPainter* painter, const QRectF& rect, const
     const qreal half = rect.height() * 0.5;
     textdrawing::drawCentred(painter, rect.adjusted(0, 0, 0, -half), moment.date().toString(dateFormat));
     textdrawing::drawCentred(painter, rect.adjusted(0, half, 0, 0), moment.time().toString(timeFormat));
+}
+
+QString QtVisualDateTime::appearance(const QDateTime& moment, const Settings& settings) const
+{
+    // The date's length first, so that no pair of lines reads as another pair.
+    const QString date = moment.date().toString(settings.dateFormat);
+    return QString::number(date.size()) + QLatin1Char(':') + date + moment.time().toString(settings.timeFormat);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clock/qtvisual.h"
+#include "clock/settings.h"
 
 #include <QDateTime>
 
@@ -12,7 +13,8 @@ class QtVisualDateTime : public QtVisual
 public:
     explicit QtVisualDateTime(QObject* parent);
 
-    void draw(QPainter* painter, const QRectF& rect) override;
+    void draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings) override;
+    QString appearance(const QDateTime& moment, const Settings& settings) const override;
 
     /// Draws both lines of one moment in the given patterns and colour.
     static void drawDateTime(QPainter* painter, const QRectF& rect, const QDateTime& moment,

@@ -1,7 +1,5 @@
 #include "faces/qtvisualpie.h"
 
-#include "app/qtapplication.h"
-#include "clock/clockreading.h"
 #include "faces/clockcomponents.h"
 #include "faces/gaugedrawing.h"
 #include "faces/truncation.h"
@@ -20,21 +18,21 @@ QtVisualPie::QtVisualPie(QObject* parent)
     setObjectName(QStringLiteral("QtVisualPie"));
 }
 
-void QtVisualPie::draw(QPainter* painter, const QRectF& rect)
+void QtVisualPie::draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings)
 {
-    const QDateTime moment = clockreading::now();
     const QVector<double> values = clockcomponents::shownNumbers(moment);
     const QVector<double> fractions = clockcomponents::fractions(moment);
     for (int k = 0; k < clockcomponents::kCount; ++k)
-        drawPie(painter, clockcomponents::gridCell(rect, k), values[k], kFullCircle * fractions[k]);
+        drawPie(painter, clockcomponents::gridCell(rect, k), values[k], kFullCircle * fractions[k], settings);
 }
 
-void QtVisualPie::drawPie(QPainter* painter, const QRectF& cell, double value, double span)
+void QtVisualPie::drawPie(QPainter* painter, const QRectF& cell, double value, double span,
+                          const Settings& settings)
 {
     const gaugedrawing::Gauge gauge = gaugedrawing::gaugeOf(cell);
-    gaugedrawing::drawOutline(painter, gauge);
+    gaugedrawing::drawOutline(painter, gauge, settings.colorValue1);
 
-    const QColor fill = QtApplication::instance()->colorValue2();
+    const QColor fill = settings.colorValue2;
     painter->setPen(fill);
     const QRectF slice = gauge.square(gauge.diameter - kSliceInset);
     painter->setBrush(QBrush(fill, Qt::SolidPattern));
@@ -42,5 +40,10 @@ void QtVisualPie::drawPie(QPainter* painter, const QRectF& cell, double value, d
     painter->drawPie(slice, kTwelveOClock, truncation::toInt(-span));
     painter->setBrush(Qt::NoBrush);
 
-    gaugedrawing::drawNumber(painter, cell, value);
+    gaugedrawing::drawNumber(painter, cell, value, settings.colorText);
+}
+
+QString QtVisualPie::appearance(const QDateTime& moment, const Settings&) const
+{
+    return clockcomponents::appearance(moment);
 }

@@ -1,7 +1,5 @@
 #include "faces/qtvisualtime.h"
 
-#include "app/qtapplication.h"
-#include "clock/clockreading.h"
 #include "faces/textdrawing.h"
 
 QtVisualTime::QtVisualTime(QObject* parent)
@@ -10,10 +8,9 @@ QtVisualTime::QtVisualTime(QObject* parent)
     setObjectName(QStringLiteral("QtVisualTime"));
 }
 
-void QtVisualTime::draw(QPainter* painter, const QRectF& rect)
+void QtVisualTime::draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings)
 {
-    const QtApplication* app = QtApplication::instance();
-    drawTime(painter, rect, clockreading::now().time(), app->timeFormat(), app->colorText());
+    drawTime(painter, rect, moment.time(), settings.timeFormat, settings.colorText);
 }
 
 void QtVisualTime::drawTime(QPainter* painter, const QRectF& rect, const QTime& time, const QString& format,
@@ -21,4 +18,9 @@ void QtVisualTime::drawTime(QPainter* painter, const QRectF& rect, const QTime& 
 {
     textdrawing::prepare(painter, color);
     textdrawing::drawCentred(painter, rect, time.toString(format));
+}
+
+QString QtVisualTime::appearance(const QDateTime& moment, const Settings& settings) const
+{
+    return moment.time().toString(settings.timeFormat);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "clock/qtvisual.h"
+#include "clock/settings.h"
+
+#include <QDateTime>
 
 #include <QTime>
 
@@ -12,7 +15,8 @@ class QtVisualTime : public QtVisual
 public:
     explicit QtVisualTime(QObject* parent);
 
-    void draw(QPainter* painter, const QRectF& rect) override;
+    void draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings) override;
+    QString appearance(const QDateTime& moment, const Settings& settings) const override;
 
     /// Draws the given time in the given pattern and colour.
     static void drawTime(QPainter* painter, const QRectF& rect, const QTime& time, const QString& format,

@@ -1,7 +1,5 @@
 #include "faces/qtvisualwatch.h"
 
-#include "app/qtapplication.h"
-#include "clock/clockreading.h"
 #include "faces/truncation.h"
 
 #include <QLine>
@@ -46,10 +44,9 @@ QtVisualWatch::QtVisualWatch(QObject* parent)
     setObjectName(QStringLiteral("QtVisualWatch"));
 }
 
-void QtVisualWatch::draw(QPainter* painter, const QRectF& rect)
+void QtVisualWatch::draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings)
 {
-    const QtApplication* app = QtApplication::instance();
-    drawWatch(painter, rect, clockreading::now().time(), app->colorValue1(), app->colorValue2());
+    drawWatch(painter, rect, moment.time(), settings.colorValue1, settings.colorValue2);
 }
 
 void QtVisualWatch::drawWatch(QPainter* painter, const QRectF& rect, const QTime& time, const QColor& marks,
@@ -74,4 +71,11 @@ void QtVisualWatch::drawWatch(QPainter* painter, const QRectF& rect, const QTime
             kHourLengthFactor * r + kOnePixel);
     widenPen(painter, kMinutePenFactor * r + kOnePixel);
     drawRay(painter, minute * kFullTurn / 60.0 + kTwelveOClock, kTailFactor * r, kMinuteLengthFactor * r + kOnePixel);
+}
+
+QString QtVisualWatch::appearance(const QDateTime& moment, const Settings&) const
+{
+    // The hands show the hour of twelve and the minute; seconds never move them.
+    const QTime time = moment.time();
+    return QString::number((time.hour() % 12) * 60 + time.minute());
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "clock/qtvisual.h"
+#include "clock/settings.h"
+
+#include <QDateTime>
 
 #include <QColor>
 #include <QTime>
@@ -13,7 +16,8 @@ class QtVisualWatch : public QtVisual
 public:
     explicit QtVisualWatch(QObject* parent);
 
-    void draw(QPainter* painter, const QRectF& rect) override;
+    void draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings) override;
+    QString appearance(const QDateTime& moment, const Settings& settings) const override;
 
     /// Draws the watch for the given time of day, the marks in one colour and the hands in the other.
     static void drawWatch(QPainter* painter, const QRectF& rect, const QTime& time, const QColor& marks,

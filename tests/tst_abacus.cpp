@@ -219,7 +219,7 @@ void TestAbacus::narrowRowDrawsNegativeRodAndBeads()
     QtVisualAbacus face(nullptr);
     const testsupport::Painting drawRow = [&](QPainter* painter) {
         prepareFacePainter(painter);
-        face.drawAbacus(painter, row, label, 366, 366);
+        face.drawAbacus(painter, row, label, 366, 366, QtApplication::instance()->settings());
     };
     RecordingDevice device(QSize(64, 64));
     testsupport::record(device, drawRow);
@@ -260,7 +260,7 @@ void TestAbacus::tinyFramesDrawEveryBead()
 
     testsupport::paintOnImage(size, [&](QPainter* painter) {
         prepareFacePainter(painter);
-        QtVisualAbacus(nullptr).draw(painter, rect);
+        QtVisualAbacus(nullptr).draw(painter, rect, clockreading::now(), QtApplication::instance()->settings());
     });
 }
 

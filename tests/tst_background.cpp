@@ -237,7 +237,7 @@ QImage TestBackground::frame(QtVisualBackground& background, const QSize& size)
     QImage image(size, QImage::Format_RGB32);
     image.fill(kPreviousFrame);
     QPainter painter(&image);
-    background.draw(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    background.draw(&painter, QRectF(QPointF(0, 0), QSizeF(size)), QDateTime::currentDateTime(), app()->settings());
     return image;
 }
 
@@ -563,7 +563,7 @@ void TestBackground::painterStateUntouched()
     const QPainter::RenderHints hints = painter.renderHints();
     const QPainter::CompositionMode composition = painter.compositionMode();
 
-    background.draw(&painter, QRectF(QPointF(0, 0), QSizeF(kScreen)));
+    background.draw(&painter, QRectF(QPointF(0, 0), QSizeF(kScreen)), QDateTime::currentDateTime(), app()->settings());
 
     QCOMPARE(painter.pen(), pen);
     QCOMPARE(painter.brush(), brush);

@@ -186,7 +186,7 @@ void TestBar::tinyCellDrawsNegativeFill()
     QtVisualBar face(nullptr);
     const testsupport::Painting drawCell = [&](QPainter* painter) {
         prepareFacePainter(painter);
-        face.drawBar(painter, cell, QStringLiteral("Friday, 8"), 1.0);
+        face.drawBar(painter, cell, QStringLiteral("Friday, 8"), 1.0, QtApplication::instance()->settings());
     };
     RecordingDevice device(QSize(16, 48));
     testsupport::record(device, drawCell);
@@ -217,7 +217,7 @@ void TestBar::tinyFramesDrawEveryCell()
 
     testsupport::paintOnImage(size, [&](QPainter* painter) {
         prepareFacePainter(painter);
-        QtVisualBar(nullptr).draw(painter, rect);
+        QtVisualBar(nullptr).draw(painter, rect, clockreading::now(), QtApplication::instance()->settings());
     });
 }
 

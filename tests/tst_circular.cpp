@@ -211,7 +211,7 @@ void TestCircular::tallNarrowCell()
     RecordingDevice device(QSize(100, 400));
     {
         QPainter painter(&device);
-        QtVisualCircular::drawCircular(&painter, QRectF(0, 0, 100, 400), 3, 90);
+        QtVisualCircular::drawCircular(&painter, QRectF(0, 0, 100, 400), 3, 90, QtApplication::instance()->settings());
         QCOMPARE(painter.brush().style(), Qt::NoBrush);
     }
     QCOMPARE(device.kinds().mid(0, 2), (QVector<PaintOp::Kind>{PaintOp::Ellipse, PaintOp::Path}));
@@ -241,7 +241,7 @@ void TestCircular::oddCellsStillDraw()
     QFETCH(double, span);
 
     const testsupport::Painting drawGauge = [&](QPainter* painter) {
-        QtVisualCircular::drawCircular(painter, cell, 12, span);
+        QtVisualCircular::drawCircular(painter, cell, 12, span, QtApplication::instance()->settings());
     };
     RecordingDevice device(QSize(200, 200));
     testsupport::record(device, drawGauge);

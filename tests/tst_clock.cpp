@@ -209,6 +209,7 @@ void TestClock::settingShowsInNextFrames()
     app()->setImageMode(1);
 
     QtClock clock(nullptr);
+    app()->showSettingsIn(&clock);
     clock.resize(400, 300);
     clock.show();
     QVERIFY(QTest::qWaitForWindowExposed(&clock));
@@ -229,6 +230,7 @@ void TestClock::settingShowsInNextFrames()
 void TestClock::frameStretchedUnsmoothed()
 {
     QtClock clock(nullptr);
+    app()->showSettingsIn(&clock);
     clock.resize(400, 300);
     clock.show();
     QVERIFY(QTest::qWaitForWindowExposed(&clock));

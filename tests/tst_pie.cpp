@@ -256,7 +256,7 @@ void TestPie::tallNarrowCell()
     RecordingDevice device(QSize(100, 400));
     {
         QPainter painter(&device);
-        QtVisualPie::drawPie(&painter, QRectF(0, 0, 100, 400), 7, 5760 * 0.25);
+        QtVisualPie::drawPie(&painter, QRectF(0, 0, 100, 400), 7, 5760 * 0.25, QtApplication::instance()->settings());
         QCOMPARE(painter.brush().style(), Qt::NoBrush);
     }
     const QVector<RecordedGauge> recorded = gauges(device);
@@ -274,7 +274,7 @@ void TestPie::gridFromPainterOrigin()
     RecordingDevice device(QSize(2100, 1200));
     {
         QPainter painter(&device);
-        face.draw(&painter, QRectF(100, 50, 1920, 1080));
+        face.draw(&painter, QRectF(100, 50, 1920, 1080), clockreading::now(), QtApplication::instance()->settings());
     }
     const QVector<PaintOp> outlines = device.ops(PaintOp::Ellipse);
     QCOMPARE(outlines.size(), 6);
@@ -299,7 +299,7 @@ void TestPie::oddCellsStillDraw()
     QFETCH(QRectF, cell);
     QFETCH(double, span);
 
-    const testsupport::Painting drawGauge = [&](QPainter* painter) { QtVisualPie::drawPie(painter, cell, 12, span); };
+    const testsupport::Painting drawGauge = [&](QPainter* painter) { QtVisualPie::drawPie(painter, cell, 12, span, QtApplication::instance()->settings()); };
     RecordingDevice device(QSize(200, 200));
     testsupport::record(device, drawGauge);
     QCOMPARE(device.count(PaintOp::Ellipse), 1);

@@ -274,8 +274,9 @@ void TestSettings::brokenFileLoadsWhatItCan()
     QVERIFY(app->dateFormat().startsWith(QLatin1Char('d')));
     QVERIFY(app->dateFormat().endsWith(QStringLiteral("MMMM")));
     QCOMPARE(app->colorText(), QColor(0x12, 0x34, 0x56));
+    // Broken values take their key's default, not a value nobody chose.
     QCOMPARE(app->imageMode(), 0);
-    QVERIFY(!app->colorValue1().isValid());
+    QCOMPARE(app->colorValue1(), QColor(Qt::lightGray));
     QCOMPARE(app->timeFormat(), QLocale().timeFormat(QLocale::LongFormat));
 }
 

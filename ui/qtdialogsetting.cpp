@@ -1,7 +1,9 @@
 #include "ui/qtdialogsetting.h"
 
 #include "app/qtapplication.h"
+#include "clock/facetable.h"
 #include "clock/qtclock.h"
+#include "clock/settingstable.h"
 #include "ui/formathelp.h"
 #include "ui/qtdialogabout.h"
 #include "ui/qtframeseparator.h"
@@ -53,6 +55,8 @@ QLineEdit* formatField(const QString& text, const QString& toolTip, void (QtAppl
 {
     auto* field = new QLineEdit(text, nullptr);
     field->setAlignment(Qt::AlignCenter);
+    // A longer pattern would not be used: the clock falls back to the default for it.
+    field->setMaxLength(settingstable::kMaxPatternLength);
     field->setToolTip(toolTip);
     QObject::connect(field, &QLineEdit::textChanged,
                      [setter](const QString& text) { (QtApplication::instance()->*setter)(text); });
@@ -68,6 +72,7 @@ QtDialogSetting::QtDialogSetting(QWidget* parent)
     QtApplication* app = QtApplication::instance();
 
     m_clock = new QtClock(this, Qt::WindowFlags());
+    app->showSettingsIn(m_clock);
 
     // Every connection is made after its control holds its initial value,
     // so building the dialog calls no setter.
@@ -90,11 +95,12 @@ QtDialogSetting::QtDialogSetting(QWidget* parent)
     QWidget* image = row(this, {file, imageMode});
 
     auto* mode = new QComboBox(this);
-    for (const char* name : {"Abacus", "Bar", "Circular", "Date", "DateTime", "Pie", "Time", "Watch"})
-        mode->addItem(QString::fromLatin1(name));
-    mode->setCurrentIndex(app->mode());
-    connect(mode, QOverload<int>::of(&QComboBox::currentIndexChanged),
-            [](int index) { QtApplication::instance()->setMode(index); });
+    for (const facetable::Face& face : facetable::faces())
+        mode->addItem(face.name, face.mode);
+    mode->setCurrentIndex(mode->findData(app->mode()));
+    connect(mode, QOverload<int>::of(&QComboBox::currentIndexChanged), [mode](int index) {
+        QtApplication::instance()->setMode(mode->itemData(index).toInt());
+    });
 
     auto* font = new QtPushButtonFont(app->fontText(), nullptr);
     connect(font, &QtPushButtonFont::fontChanged, [](const QFont& value) {

@@ -1,8 +1,12 @@
 #include "support/facerendering.h"
 
 #include "app/qtapplication.h"
+#include "clock/clockreading.h"
+#include "clock/facetable.h"
+#include "clock/framecomposer.h"
 #include "clock/qtvisual.h"
-#include "clock/qtvisualbackground.h"
+
+#include <memory>
 
 namespace testsupport {
 
@@ -34,7 +38,7 @@ void recordFace(QtVisual& face, RecordingDevice& device, const QRectF& rect)
 {
     QPainter painter(&device);
     prepareFacePainter(&painter);
-    face.draw(&painter, rect);
+    face.draw(&painter, rect, clockreading::now(), QtApplication::instance()->settings());
 }
 
 void record(RecordingDevice& device, const Painting& painting)
@@ -67,13 +71,22 @@ QImage renderFrame(QtVisual& face, const QSize& size)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::black);
-    const QRectF rect(0, 0, size.width(), size.height());
-    QtVisualBackground background(nullptr);
-    QPainter painter(&image);
-    background.draw(&painter, rect);
-    prepareFacePainter(&painter);
-    face.draw(&painter, rect);
+    Settings settings = QtApplication::instance()->settings();
+    settings.mode = modeOf(face);
+    FrameComposer composer;
+    composer.compose(image, clockreading::now(), settings);
     return image;
+}
+
+int modeOf(const QtVisual& face)
+{
+    for (const facetable::Face& row : facetable::faces()) {
+        const std::unique_ptr<QtVisual> made(row.make(nullptr));
+        if (qstrcmp(made->metaObject()->className(), face.metaObject()->className()) == 0)
+            return row.mode;
+    }
+    qFatal("a face that the face table does not list");
+    return facetable::kDefaultMode;
 }
 
 QColor pixelAt(const QImage& image, int x, int y)

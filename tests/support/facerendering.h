@@ -45,7 +45,10 @@ QImage paintOnImage(const QSize& size, const Painting& painting);
 /// Adds the columns size (QSize) and rect (QRectF) and the degenerate frames every face must draw in.
 void addTinyFrameRows();
 
-/// Renders one frame as the clock widget does: the background, then the face, on an RGB32 image.
+/// Returns the Mode number the face table gives the face's kind.
+int modeOf(const QtVisual& face);
+
+/// Renders one frame of the face's kind through the clock widget's composer, on an RGB32 image.
 QImage renderFrame(QtVisual& face, const QSize& size = QSize(1920, 1080));
 
 /// Returns the colour of one pixel of an image.

@@ -1,0 +1,56 @@
+#include "clock/framecomposer.h"
+
+#include "clock/facetable.h"
+#include "clock/qtvisual.h"
+
+#include <QPainter>
+
+FrameComposer::FrameComposer()
+    : m_background(nullptr)
+{
+}
+
+FrameComposer::~FrameComposer() = default;
+
+bool FrameComposer::isStale(const QDateTime& moment, const Settings& settings, const QSize& size) const
+{
+    if (!m_valid || size != m_size || settings != m_settings)
+        return true;
+    // The same settings: only the time and the picture file can change the frame.
+    if (QtVisualBackground::pictureIdentity(settings) != m_picture)
+        return true;
+    return m_face->appearance(moment, settings) != m_appearance;
+}
+
+void FrameComposer::compose(QImage& image, const QDateTime& moment, const Settings& settings)
+{
+    QtVisual* visual = face(settings);
+    // Taken before drawing: a file replaced while it is read shows at the next check.
+    m_picture = QtVisualBackground::pictureIdentity(settings);
+    const QRectF rect(0, 0, image.width(), image.height());
+    {
+        QPainter painter(&image);
+        m_background.draw(&painter, rect, moment, settings);
+        painter.setBrush(Qt::NoBrush);
+        painter.setFont(settings.fontText);
+        visual->draw(&painter, rect, moment, settings);
+    }
+    m_valid = true;
+    m_settings = settings;
+    m_size = image.size();
+    m_appearance = visual->appearance(moment, settings);
+}
+
+void FrameComposer::invalidate()
+{
+    m_valid = false;
+}
+
+QtVisual* FrameComposer::face(const Settings& settings)
+{
+    if (!m_face || settings.mode != m_faceMode) {
+        m_face.reset(facetable::make(settings.mode, nullptr));
+        m_faceMode = settings.mode;
+    }
+    return m_face.get();
+}

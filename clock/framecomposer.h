@@ -1,0 +1,53 @@
+#pragma once
+
+#include "clock/qtvisualbackground.h"
+#include "clock/settings.h"
+#include "platform/fileidentity.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class QtVisual;
+
+/// Makes clock frames, the background and then the face of the settings' Mode, and tells whether the
+/// frame of a moment would differ from the last one made: the widget, the benchmark and the tests all
+/// draw through it.
+class FrameComposer
+{
+public:
+    FrameComposer();
+    ~FrameComposer();
+    FrameComposer(const FrameComposer&) = delete;
+    FrameComposer& operator=(const FrameComposer&) = delete;
+
+    /// Returns true when the frame of the moment would differ from the last one composed at this size.
+    bool isStale(const QDateTime& moment, const Settings& settings, const QSize& size) const;
+
+    /// Draws the frame of the moment over the whole image and remembers what it was made from.
+    void compose(QImage& image, const QDateTime& moment, const Settings& settings);
+
+    /// Forgets the last frame, so that the next one is composed whatever it shows.
+    void invalidate();
+
+    /// Returns the face that draws the settings' Mode, made when the Mode changes.
+    QtVisual* face(const Settings& settings);
+
+    /// Returns the background painter of this composer.
+    QtVisualBackground* background() { return &m_background; }
+
+private:
+    QtVisualBackground m_background;
+    std::unique_ptr<QtVisual> m_face;
+    int m_faceMode = 0;
+
+    // What the last frame was made from.
+    bool m_valid = false;
+    Settings m_settings;
+    QSize m_size;
+    QString m_appearance;
+    platform::FileIdentity m_picture;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+/// The user's eleven settings as one value: what every clock, face and background is drawn from.
+struct Settings
+{
+    bool manualClose = false;
+    int imageMode = 0;
+    int mode = 4;
+    QColor colorBackground;
+    QColor colorValue1;
+    QColor colorValue2;
+    QColor colorText;
+    QFont fontText;
+    QString dateFormat;
+    QString filenameImage;
+    QString timeFormat;
+
+    /// Returns the settings of a first run: the defaults of every key, the formats from the default locale.
+    static Settings defaults();
+
+    bool operator==(const Settings& other) const;
+    bool operator!=(const Settings& other) const { return !(*this == other); }
+};

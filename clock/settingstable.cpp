@@ -1,0 +1,127 @@
+#include "clock/settingstable.h"
+
+#include <QSettings>
+#include <QStringList>
+
+namespace settingstable {
+
+namespace {
+
+// A value holding an unquoted comma comes back from the store as a list;
+// joining it again keeps texts such as a hand-edited font usable.
+QString text(const QVariant& stored)
+{
+    if (stored.type() == QVariant::StringList)
+        return stored.toStringList().join(QLatin1Char(','));
+    return stored.toString();
+}
+
+bool decodeBool(const QVariant& stored, bool fallback)
+{
+    if (stored.type() == QVariant::Bool)
+        return stored.toBool();
+    const QString value = text(stored).trimmed().toLower();
+    if (value == QLatin1String("true") || value == QLatin1String("1"))
+        return true;
+    if (value == QLatin1String("false") || value == QLatin1String("0"))
+        return false;
+    return fallback;
+}
+
+// Whole numbers only: "3.7", "abc" or one beyond the range of int are not a face or a layout.
+int decodeInt(const QVariant& stored, int fallback)
+{
+    bool ok = false;
+    const int value = text(stored).trimmed().toInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
+QColor decodeColor(const QVariant& stored, const QColor& fallback)
+{
+    const QColor colour(text(stored).trimmed());
+    return colour.isValid() ? colour : fallback;
+}
+
+QString decodePattern(const QVariant& stored, const QString& fallback)
+{
+    const QString pattern = text(stored);
+    return pattern.size() <= kMaxPatternLength ? pattern : fallback;
+}
+
+// A size outside the range makes every frame either invisible or a slow
+// fill of giant glyph outlines.
+QFont clampedFont(QFont font)
+{
+    if (font.pixelSize() > 0)
+        font.setPixelSize(qBound(kMinFontSize, font.pixelSize(), kMaxFontSize));
+    else if (font.pointSizeF() > 0)
+        font.setPointSizeF(qBound<qreal>(kMinFontSize, font.pointSizeF(), kMaxFontSize));
+    return font;
+}
+
+QFont decodeFont(const QVariant& stored, const QFont& fallback)
+{
+    QFont font = fallback;
+    if (!font.fromString(text(stored)))
+        return fallback;
+    return clampedFont(font);
+}
+
+
+} // namespace
+
+const QVector<Key>& keys()
+{
+    static const QVector<Key> table{
+        {QStringLiteral("ManualClose"), [](const Settings& s) { return QVariant(s.manualClose); },
+         [](const QVariant& v, const Settings& f, Settings& s) { s.manualClose = decodeBool(v, f.manualClose); }},
+        {QStringLiteral("ColorBackground"), [](const Settings& s) { return QVariant(s.colorBackground.name()); },
+         [](const QVariant& v, const Settings& f, Settings& s) {
+             s.colorBackground = decodeColor(v, f.colorBackground);
+         }},
+        {QStringLiteral("ColorText"), [](const Settings& s) { return QVariant(s.colorText.name()); },
+         [](const QVariant& v, const Settings& f, Settings& s) { s.colorText = decodeColor(v, f.colorText); }},
+        {QStringLiteral("ColorValue1"), [](const Settings& s) { return QVariant(s.colorValue1.name()); },
+         [](const QVariant& v, const Settings& f, Settings& s) { s.colorValue1 = decodeColor(v, f.colorValue1); }},
+        {QStringLiteral("ColorValue2"), [](const Settings& s) { return QVariant(s.colorValue2.name()); },
+         [](const QVariant& v, const Settings& f, Settings& s) { s.colorValue2 = decodeColor(v, f.colorValue2); }},
+        {QStringLiteral("DateFormat"), [](const Settings& s) { return QVariant(s.dateFormat); },
+         [](const QVariant& v, const Settings& f, Settings& s) { s.dateFormat = decodePattern(v, f.dateFormat); }},
+        {QStringLiteral("FilenameImage"), [](const Settings& s) { return QVariant(s.filenameImage); },
+         [](const QVariant& v, const Settings&, Settings& s) { s.filenameImage = text(v); }},
+        {QStringLiteral("FontText"), [](const Settings& s) { return QVariant(s.fontText.toString()); },
+         [](const QVariant& v, const Settings& f, Settings& s) { s.fontText = decodeFont(v, f.fontText); }},
+        {QStringLiteral("ImageMode"), [](const Settings& s) { return QVariant(s.imageMode); },
+         [](const QVariant& v, const Settings& f, Settings& s) { s.imageMode = decodeInt(v, f.imageMode); }},
+        {QStringLiteral("Mode"), [](const Settings& s) { return QVariant(s.mode); },
+         [](const QVariant& v, const Settings& f, Settings& s) { s.mode = decodeInt(v, f.mode); }},
+        {QStringLiteral("TimeFormat"), [](const Settings& s) { return QVariant(s.timeFormat); },
+         [](const QVariant& v, const Settings& f, Settings& s) { s.timeFormat = decodePattern(v, f.timeFormat); }},
+    };
+    return table;
+}
+
+void load(const QSettings& store, const Settings& defaults, Settings& settings)
+{
+    for (const Key& key : keys()) {
+        // A missing key leaves the value as it was.
+        if (store.contains(key.name))
+            key.decode(store.value(key.name), defaults, settings);
+    }
+}
+
+void save(const Settings& settings, QSettings& store)
+{
+    for (const Key& key : keys())
+        store.setValue(key.name, key.encode(settings));
+}
+
+Settings sanitized(const Settings& settings, const Settings& defaults)
+{
+    Settings result = settings;
+    for (const Key& key : keys())
+        key.decode(key.encode(settings), defaults, result);
+    return result;
+}
+
+} // namespace settingstable
