@@ -1,5 +1,6 @@
 #include "support/testmain.h"
 
+#include "clock/clockreading.h"
 #include "clock/qtclock.h"
 
 #include <QGuiApplication>
@@ -35,6 +36,26 @@ QImage quadrants(const QSize& size)
     return image;
 }
 
+/// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestClock : public QObject
@@ -53,6 +74,8 @@ private slots:
     void settingShowsInNextFrames_data();
     void settingShowsInNextFrames();
     void frameStretchedUnsmoothed();
+    void repaintsOnlyWhenFrameChanges_data();
+    void repaintsOnlyWhenFrameChanges();
 
 private:
     QString savedPicture(const QString& name, const QImage& image);
@@ -68,6 +91,7 @@ void TestClock::initTestCase()
 
 void TestClock::init()
 {
+    clockreading::unpin();
     app()->setColorBackground(kBackground);
     app()->setFilenameImage(QString());
     app()->setImageMode(0);
@@ -260,6 +284,70 @@ void TestClock::frameStretchedUnsmoothed()
         (pixel == 0 ? black : white) += 1;
     }
     QVERIFY(black > 0 && white > 0);
+}
+
+void TestClock::repaintsOnlyWhenFrameChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("repaints");
+
+    QTest::newRow("nothing, same second") << "none" << false;
+    QTest::newRow("half a second, same second") << "half second" << false;
+    QTest::newRow("second turns") << "second" << true;
+    QTest::newRow("setting changes") << "setting" << true;
+    QTest::newRow("same setting again") << "same setting" << false;
+    QTest::newRow("picture file replaced") << "picture" << true;
+}
+
+void TestClock::repaintsOnlyWhenFrameChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, repaints);
+
+    const QDateTime moment(QDate(2024, 5, 17), QTime(10, 15, 30, 100));
+    clockreading::pin(moment);
+    const QString picture = savedPicture(QStringLiteral("changing.png"), quadrants(QSize(800, 600)));
+    app()->setFilenameImage(picture);
+    app()->setImageMode(1);
+    app()->setMode(1); // the bar face changes each second
+
+    QtClock clock(nullptr);
+    app()->showSettingsIn(&clock);
+    PaintCounter paints(&clock);
+    clock.resize(400, 300);
+    clock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&clock));
+    QTRY_VERIFY(clock.frameCount() > 0);
+    // Let the window system's own first repaints settle, then ten ticks of an unchanged second.
+    QTest::qWait(200);
+    const int frames = clock.frameCount();
+    const int painted = paints.count;
+    QTest::qWait(400);
+    QCOMPARE(clock.frameCount(), frames);
+    QCOMPARE(paints.count, painted);
+
+    if (change == QLatin1String("half second")) {
+        clockreading::pin(moment.addMSecs(500));
+    } else if (change == QLatin1String("second")) {
+        clockreading::pin(moment.addMSecs(900));
+    } else if (change == QLatin1String("setting")) {
+        app()->setColorValue2(QColor(0x12, 0x34, 0x56));
+    } else if (change == QLatin1String("same setting")) {
+        app()->setMode(1);
+    } else if (change == QLatin1String("picture")) {
+        // Another picture under the same name, as an editor's save leaves it.
+        QTest::qWait(20);
+        savedPicture(QStringLiteral("changing.png"), quadrants(QSize(600, 600)));
+    }
+    if (repaints) {
+        QTRY_VERIFY_WITH_TIMEOUT(clock.frameCount() > frames, kFrameTimeoutMs);
+        QVERIFY(paints.count > painted);
+    } else {
+        QTest::qWait(400);
+        QCOMPARE(clock.frameCount(), frames);
+        QCOMPARE(paints.count, painted);
+    }
+    clockreading::unpin();
 }
 
 VESPERA_TEST_MAIN_X11(TestClock)

@@ -1,0 +1,205 @@
+#include "support/testmain.h"
+
+#include "clock/settingstable.h"
+
+#include <QFile>
+#include <QSettings>
+
+// Stored values as a hostile or unlucky hand leaves them: what loads, what
+// draws and what the next save writes back, key by key.
+
+namespace {
+
+QString storePath()
+{
+    return testsupport::configDirectory() + QLatin1Char('/') + QCoreApplication::applicationName()
+        + QStringLiteral(".conf");
+}
+
+void writeStore(const QByteArray& text)
+{
+    QFile file(storePath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[General]\n" + text);
+}
+
+// The stored text of one key, as a fresh reader of the file sees it.
+QString storedText(const QString& key)
+{
+    const QSettings store(storePath(), QSettings::IniFormat);
+    const QVariant value = store.value(key);
+    if (value.type() == QVariant::StringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+QString longPattern()
+{
+    return QStringLiteral("hh:mm:ss").repeated(settingstable::kMaxPatternLength / 8 + 1);
+}
+
+} // namespace
+
+class TestSettingsTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void storedValueLoadsAndSaves_data();
+    void storedValueLoadsAndSaves();
+    void fontSizeHeldToRange_data();
+    void fontSizeHeldToRange();
+    void hugePatternsRefused();
+
+private:
+    Settings m_defaults = Settings::defaults();
+};
+
+void TestSettingsTable::init()
+{
+    QFile::remove(storePath());
+    auto* app = QtApplication::instance();
+    // A fresh start: every key at its default.
+    writeStore(QByteArray());
+    const Settings defaults = Settings::defaults();
+    app->setManualClose(defaults.manualClose);
+    app->setImageMode(defaults.imageMode);
+    app->setMode(defaults.mode);
+    app->setColorBackground(defaults.colorBackground);
+    app->setColorValue1(defaults.colorValue1);
+    app->setColorValue2(defaults.colorValue2);
+    app->setColorText(defaults.colorText);
+    app->setFontText(defaults.fontText);
+    app->setDateFormat(defaults.dateFormat);
+    app->setFilenameImage(defaults.filenameImage);
+    app->setTimeFormat(defaults.timeFormat);
+}
+
+void TestSettingsTable::storedValueLoadsAndSaves_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");
+    // What the next save writes for the key; a valid value comes back as it always did.
+    QTest::addColumn<QString>("saved");
+
+    const QString dateDefault = m_defaults.dateFormat;
+    const QString timeDefault = m_defaults.timeFormat;
+    const QString fontDefault = m_defaults.fontText.toString();
+
+    QTest::newRow("ManualClose true") << "ManualClose" << "true" << "true";
+    QTest::newRow("ManualClose 1") << "ManualClose" << "1" << "true";
+    QTest::newRow("ManualClose false") << "ManualClose" << "false" << "false";
+    QTest::newRow("ManualClose word") << "ManualClose" << "sometimes" << "false";
+    QTest::newRow("ManualClose empty") << "ManualClose" << "" << "false";
+
+    for (const char* key : {"ColorBackground", "ColorText", "ColorValue1", "ColorValue2"}) {
+        const QString name = QString::fromLatin1(key);
+        QTest::addRow("%s valid", key) << name << "#123456" << "#123456";
+        QTest::addRow("%s named", key) << name << "red" << "#ff0000";
+        QTest::addRow("%s short form", key) << name << "#abc" << "#aabbcc";
+    }
+    QTest::newRow("ColorBackground not hex") << "ColorBackground" << "#zzz" << "#000000";
+    QTest::newRow("ColorText empty") << "ColorText" << "" << "#ffffff";
+    QTest::newRow("ColorValue1 words") << "ColorValue1" << "no colour" << "#c0c0c0";
+    QTest::newRow("ColorValue2 too long") << "ColorValue2" << "#1234567" << "#000080";
+
+    QTest::newRow("DateFormat valid") << "DateFormat" << "dd.MM.yyyy" << "dd.MM.yyyy";
+    QTest::newRow("DateFormat empty") << "DateFormat" << "" << "";
+    QTest::newRow("DateFormat at the limit") << "DateFormat" << QString(settingstable::kMaxPatternLength, QLatin1Char('d'))
+                                             << QString(settingstable::kMaxPatternLength, QLatin1Char('d'));
+    QTest::newRow("DateFormat too long") << "DateFormat" << longPattern() << dateDefault;
+    QTest::newRow("TimeFormat valid") << "TimeFormat" << "hh:mm" << "hh:mm";
+    QTest::newRow("TimeFormat too long") << "TimeFormat" << longPattern() << timeDefault;
+
+    QTest::newRow("FilenameImage path") << "FilenameImage" << "/pictures/sky.png" << "/pictures/sky.png";
+    QTest::newRow("FilenameImage empty") << "FilenameImage" << "" << "";
+
+    QTest::newRow("FontText valid") << "FontText" << "DejaVu Sans,20,-1,5,50,0,0,0,0,0"
+                                    << "DejaVu Sans,20,-1,5,50,0,0,0,0,0";
+    QTest::newRow("FontText junk") << "FontText" << "Broken,1,2,3" << fontDefault;
+    QTest::newRow("FontText empty") << "FontText" << "" << fontDefault;
+
+    QTest::newRow("ImageMode valid") << "ImageMode" << "2" << "2";
+    QTest::newRow("ImageMode out of range kept") << "ImageMode" << "7" << "7";
+    QTest::newRow("ImageMode negative kept") << "ImageMode" << "-1" << "-1";
+    for (const char* broken : {"abc", "nan", "3.7", "4294967296", ""}) {
+        QTest::addRow("ImageMode '%s'", broken) << "ImageMode" << QString::fromLatin1(broken) << "0";
+        QTest::addRow("Mode '%s'", broken) << "Mode" << QString::fromLatin1(broken) << "4";
+    }
+    QTest::newRow("Mode valid") << "Mode" << "7" << "7";
+    QTest::newRow("Mode out of range kept") << "Mode" << "12" << "12";
+}
+
+void TestSettingsTable::storedValueLoadsAndSaves()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(QString, saved);
+
+    QSettings(storePath(), QSettings::IniFormat).setValue(key, stored);
+    auto* app = QtApplication::instance();
+    app->loadSettings();
+
+    // In use: the loaded value is the one the save writes (colours by their text form).
+    const Settings& loaded = app->settings();
+    for (const settingstable::Key& row : settingstable::keys()) {
+        if (row.name == key)
+            QCOMPARE(row.encode(loaded).toString(), saved);
+    }
+    // Every other key keeps its default.
+    Settings others = loaded;
+    for (const settingstable::Key& row : settingstable::keys()) {
+        if (row.name == key)
+            row.decode(row.encode(m_defaults), m_defaults, others);
+    }
+    QVERIFY(others == m_defaults);
+    // A colour in use is always one that draws.
+    QVERIFY(loaded.colorBackground.isValid() && loaded.colorText.isValid());
+    // A face is always drawn, the default one for a Mode that names none.
+    QVERIFY(app->visual());
+
+    app->saveSettings();
+    QCOMPARE(storedText(key), saved);
+}
+
+void TestSettingsTable::fontSizeHeldToRange_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("pixels");
+
+    QTest::newRow("ordinary points") << "Serif,72,-1,5,75,1,0,0,0,0" << 72 << -1;
+    QTest::newRow("ordinary pixels") << "Serif,-1,40,5,50,0,0,0,0,0" << -1 << 40;
+    QTest::newRow("giant points") << "Serif,100000,-1,5,50,0,0,0,0,0" << settingstable::kMaxFontSize << -1;
+    QTest::newRow("giant pixels") << "Serif,-1,100000,5,50,0,0,0,0,0" << -1 << settingstable::kMaxFontSize;
+}
+
+void TestSettingsTable::fontSizeHeldToRange()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, points);
+    QFETCH(int, pixels);
+
+    QSettings(storePath(), QSettings::IniFormat).setValue(QStringLiteral("FontText"), stored);
+    auto* app = QtApplication::instance();
+    app->loadSettings();
+    QCOMPARE(app->fontText().pointSize(), points);
+    QCOMPARE(app->fontText().pixelSize(), pixels);
+    QCOMPARE(app->fontText().family(), QStringLiteral("Serif"));
+}
+
+void TestSettingsTable::hugePatternsRefused()
+{
+    // A megabyte of pattern is refused without being formatted: the load
+    // returns and the default pattern is in use.
+    const QByteArray huge = QByteArray("hh:mm:ss").repeated(131072);
+    writeStore("TimeFormat=" + huge + "\nDateFormat=" + huge + "\n");
+    auto* app = QtApplication::instance();
+    app->loadSettings();
+    QCOMPARE(app->timeFormat(), m_defaults.timeFormat);
+    QCOMPARE(app->dateFormat(), m_defaults.dateFormat);
+}
+
+VESPERA_TEST_MAIN(TestSettingsTable)
+#include "tst_settingstable.moc"
