@@ -40,12 +40,6 @@ enum class Control { Background, Value1, Value2, Text, Font, OpenFile, RemoveFil
 
 const QColor kChosen(200, 30, 60);
 
-QString storePath()
-{
-    return testsupport::configDirectory() + QLatin1Char('/') + QCoreApplication::applicationName()
-        + QStringLiteral(".conf");
-}
-
 QFont chosenFont()
 {
     return QFont(QStringLiteral("DejaVu Serif"), 17);
@@ -184,7 +178,7 @@ void TestSettingDialog::initTestCase()
 
 void TestSettingDialog::init()
 {
-    QFile::remove(storePath());
+    QFile::remove(testsupport::settingsStorePath());
     auto* app = QtApplication::instance();
     app->setMode(4);
     app->setImageMode(0);
@@ -209,7 +203,7 @@ void TestSettingDialog::cleanup()
 void TestSettingDialog::buildingCallsNoSetterAndWritesNothing()
 {
     m_dialog.reset();
-    QFile::remove(storePath());
+    QFile::remove(testsupport::settingsStorePath());
     auto* app = QtApplication::instance();
     // Values without a combo item show an empty box and stay as they are.
     app->setImageMode(5);
@@ -228,7 +222,7 @@ void TestSettingDialog::buildingCallsNoSetterAndWritesNothing()
     QVERIFY(controls.mode->currentText().isEmpty());
     QCOMPARE(controls.date->text(), QStringLiteral("d MMMM yyyy"));
     QCOMPARE(controls.background->color(), QColor(Qt::black));
-    QVERIFY(!QFile::exists(storePath()));
+    QVERIFY(!QFile::exists(testsupport::settingsStorePath()));
 
     // Until the user picks an item.
     controls.mode->setFocus();
@@ -242,12 +236,12 @@ void TestSettingDialog::destructionWritesAllSettings()
 {
     const Controls controls(m_dialog.get());
     QTest::mouseClick(controls.remove, Qt::LeftButton);
-    QVERIFY(!QFile::exists(storePath()));
+    QVERIFY(!QFile::exists(testsupport::settingsStorePath()));
     m_dialog->close();
-    QVERIFY(!QFile::exists(storePath()));
+    QVERIFY(!QFile::exists(testsupport::settingsStorePath()));
     m_dialog.reset();
 
-    QSettings store(storePath(), QSettings::IniFormat);
+    QSettings store(testsupport::settingsStorePath(), QSettings::IniFormat);
     QStringList keys = store.allKeys();
     keys.sort();
     QCOMPARE(keys, QStringList({"ColorBackground", "ColorText", "ColorValue1", "ColorValue2", "DateFormat",
@@ -306,7 +300,7 @@ void TestSettingDialog::controlDrivesSetter()
         break;
     }
     QCOMPARE(setting(control), expected);
-    QVERIFY(!QFile::exists(storePath()));
+    QVERIFY(!QFile::exists(testsupport::settingsStorePath()));
 }
 
 void TestSettingDialog::cancelledDialogChangesNothing_data()
@@ -457,7 +451,7 @@ void TestSettingDialog::tuneLinkAndButtons()
     // The Close button closes the dialog without writing anything yet.
     QTest::mouseClick(box->button(QDialogButtonBox::Close), Qt::LeftButton);
     QVERIFY(!m_dialog->isVisible());
-    QVERIFY(!QFile::exists(storePath()));
+    QVERIFY(!QFile::exists(testsupport::settingsStorePath()));
 }
 
 VESPERA_TEST_MAIN(TestSettingDialog)

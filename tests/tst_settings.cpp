@@ -13,17 +13,9 @@
 
 namespace {
 
-QString storePath()
-{
-    return testsupport::configDirectory() + QLatin1Char('/') + QCoreApplication::applicationName()
-        + QStringLiteral(".conf");
-}
-
 void writeStore(const QByteArray& text)
 {
-    QFile file(storePath());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
+    QVERIFY(testsupport::writeSettingsStore(text));
 }
 
 QFont defaultFont()
@@ -85,7 +77,7 @@ private slots:
 
 void TestSettings::init()
 {
-    QFile::remove(storePath());
+    QFile::remove(testsupport::settingsStorePath());
     resetToDefaults(QtApplication::instance());
 }
 
@@ -108,13 +100,13 @@ void TestSettings::defaultsWithoutFile()
         QStringLiteral("Face=QtVisualDateTime"),
     };
     QCOMPARE(lines, expected);
-    QVERIFY(!QFile::exists(storePath()));
+    QVERIFY(!QFile::exists(testsupport::settingsStorePath()));
 }
 
 void TestSettings::firstSaveWritesStoredForms()
 {
     QtApplication::instance()->saveSettings();
-    QFile file(storePath());
+    QFile file(testsupport::settingsStorePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     const QStringList expected = {
@@ -127,7 +119,7 @@ void TestSettings::firstSaveWritesStoredForms()
         QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" missing in\n") + text));
 
     // All eleven keys directly in the file, no groups beyond the default one.
-    QSettings store(storePath(), QSettings::IniFormat);
+    QSettings store(testsupport::settingsStorePath(), QSettings::IniFormat);
     QStringList keys = store.allKeys();
     keys.sort();
     QCOMPARE(keys, QStringList({"ColorBackground", "ColorText", "ColorValue1", "ColorValue2", "DateFormat",
@@ -198,7 +190,7 @@ void TestSettings::settersDoNotWrite()
     app->setColorBackground(Qt::red);
     app->setDateFormat(QStringLiteral("d"));
     app->setManualClose(true);
-    QVERIFY(!QFile::exists(storePath()));
+    QVERIFY(!QFile::exists(testsupport::settingsStorePath()));
 }
 
 void TestSettings::setModeReplacesFace_data()

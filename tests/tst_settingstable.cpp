@@ -10,23 +10,15 @@
 
 namespace {
 
-QString storePath()
-{
-    return testsupport::configDirectory() + QLatin1Char('/') + QCoreApplication::applicationName()
-        + QStringLiteral(".conf");
-}
-
 void writeStore(const QByteArray& text)
 {
-    QFile file(storePath());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("[General]\n" + text);
+    QVERIFY(testsupport::writeSettingsStore("[General]\n" + text));
 }
 
 // The stored text of one key, as a fresh reader of the file sees it.
 QString storedText(const QString& key)
 {
-    const QSettings store(storePath(), QSettings::IniFormat);
+    const QSettings store(testsupport::settingsStorePath(), QSettings::IniFormat);
     const QVariant value = store.value(key);
     if (value.type() == QVariant::StringList)
         return value.toStringList().join(QLatin1Char(','));
@@ -58,7 +50,7 @@ private:
 
 void TestSettingsTable::init()
 {
-    QFile::remove(storePath());
+    QFile::remove(testsupport::settingsStorePath());
     auto* app = QtApplication::instance();
     // A fresh start: every key at its default.
     writeStore(QByteArray());
@@ -137,7 +129,7 @@ void TestSettingsTable::storedValueLoadsAndSaves()
     QFETCH(QString, stored);
     QFETCH(QString, saved);
 
-    QSettings(storePath(), QSettings::IniFormat).setValue(key, stored);
+    QSettings(testsupport::settingsStorePath(), QSettings::IniFormat).setValue(key, stored);
     auto* app = QtApplication::instance();
     app->loadSettings();
 
@@ -181,7 +173,7 @@ void TestSettingsTable::fontSizeHeldToRange()
     QFETCH(int, points);
     QFETCH(int, pixels);
 
-    QSettings(storePath(), QSettings::IniFormat).setValue(QStringLiteral("FontText"), stored);
+    QSettings(testsupport::settingsStorePath(), QSettings::IniFormat).setValue(QStringLiteral("FontText"), stored);
     auto* app = QtApplication::instance();
     app->loadSettings();
     QCOMPARE(app->fontText().pointSize(), points);

@@ -1,5 +1,6 @@
 #include "support/testenvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -115,6 +116,17 @@ QString startXServer(const QString& screen)
     qputenv("VESPERA_TEST_DISPLAY", display);
     qputenv("QT_QPA_PLATFORM", "xcb");
     return QString::fromLatin1(display);
+}
+
+QString settingsStorePath()
+{
+    return configDirectory() + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral(".conf");
+}
+
+bool writeSettingsStore(const QByteArray& text)
+{
+    QFile file(settingsStorePath());
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
 }
 
 } // namespace testsupport

@@ -17,6 +17,12 @@ QString homeDirectory();
 /// Returns the private configuration directory ($XDG_CONFIG_HOME).
 QString configDirectory();
 
+/// Returns the settings file of this test program's own name in the private configuration directory.
+QString settingsStorePath();
+
+/// Replaces that settings file with the given text; true when it was written.
+bool writeSettingsStore(const QByteArray& text);
+
 /// Starts a private Xvfb with one screen of the given size at 96 DPI, points
 /// DISPLAY at it and selects the xcb platform; the server ends at exit.
 /// Returns the display name (":N").
