@@ -185,6 +185,12 @@ void XDisplay::destroyWindow(quint32 window)
     XSync(m_display, False);
 }
 
+void XDisplay::keepWindowsAfterClose()
+{
+    XSetCloseDownMode(m_display, RetainPermanent);
+    XSync(m_display, False);
+}
+
 void XDisplay::resizeWindow(quint32 window, const QSize& size)
 {
     XResizeWindow(m_display, window, unsigned(size.width()), unsigned(size.height()));

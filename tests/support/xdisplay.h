@@ -48,6 +48,8 @@ public:
     quint32 createWindow(const QRect& geometry);
     /// Destroys a window made by createWindow.
     void destroyWindow(quint32 window);
+    /// Keeps the windows this connection made after it closes, until the server ends.
+    void keepWindowsAfterClose();
     /// Resizes a window made by createWindow and waits until the server has done it.
     void resizeWindow(quint32 window, const QSize& size);
     /// Returns what the window shows on screen, children included, as an RGB32 image; a null image when it names no viewable window.
