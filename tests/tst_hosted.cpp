@@ -85,6 +85,7 @@ private slots:
     void signalsEndRun();
     void followsHostResize();
     void animates();
+    void desktopBeneathOtherWindows_data();
     void desktopBeneathOtherWindows();
     // Last: the nested servers' windows cover the test's own screen.
     void desktopOnEveryMonitor();
@@ -255,12 +256,21 @@ void TestHosted::animates()
     m_x->destroyWindow(host);
 }
 
+void TestHosted::desktopBeneathOtherWindows_data()
+{
+    QTest::addColumn<bool>("rootById");
+    QTest::newRow("--root without XSCREENSAVER_WINDOW") << false;
+    QTest::newRow("--window-id naming the root window") << true;
+}
+
 void TestHosted::desktopBeneathOtherWindows()
 {
+    QFETCH(bool, rootById);
     const quint32 other = m_x->createWindow(QRect(100, 100, 300, 200));
     VesperaRun run(kExecutable, m_x->name());
     run.writeSettings(kSettings);
-    QVERIFY(run.start({QStringLiteral("--root")}));
+    QVERIFY(run.start(rootById ? QStringList{QStringLiteral("--window-id"), QString::number(m_x->rootWindow())}
+                               : QStringList{QStringLiteral("--root")}));
     const QVector<quint32> windows = m_x->waitForProgramWindows(run.pid(), 1);
     QVERIFY2(windows.size() == 1, qPrintable(run.report()));
     QVERIFY(m_x->ping(windows.first()));
