@@ -41,8 +41,11 @@ QStringList DisplayCheck::requestedPlatforms(const QStringList& arguments, const
         request = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
     if (!request.isEmpty())
         return request.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    // The toolkit's own choice: X11, or Wayland first in a Wayland session
-    // other than GNOME's.
+    // The toolkit's own choice: its default, before which it tries Wayland
+    // in a Wayland session other than GNOME's.
+    const QString fallback = platform::defaultToolkitPlatform();
+    if (fallback != kX11)
+        return fallback.isEmpty() ? QStringList() : QStringList{fallback};
     const QString desktops = (environment.value(QStringLiteral("XDG_CURRENT_DESKTOP")) + QLatin1Char(':')
                               + environment.value(QStringLiteral("XDG_SESSION_DESKTOP")))
                                  .toLower();
@@ -60,8 +63,11 @@ QString DisplayCheck::x11DisplayName(const QStringList& arguments, const QProces
 QString DisplayCheck::unreachableDisplay(const QStringList& arguments, const QProcessEnvironment& environment)
 {
     const QStringList platforms = requestedPlatforms(arguments, environment);
+    // Nothing known to check: the toolkit reports its own failures.
+    if (platforms.isEmpty())
+        return QString();
     const QString display = x11DisplayName(arguments, environment);
-    bool triedX11 = platforms.isEmpty();
+    bool triedX11 = false;
     for (const QString& request : platforms) {
         // A platform may carry options after a colon, as in windows:darkmode=1.
         const QString platform = request.section(QLatin1Char(':'), 0, 0);

@@ -11,7 +11,7 @@ class DisplayCheck
 public:
     /// Returns the toolkit platforms the application object will try, in order: those named by -platform on the
     /// command line (whose first element is the program), else by QT_QPA_PLATFORM, else the toolkit's default for the
-    /// session.
+    /// session; empty when that default is not known.
     static QStringList requestedPlatforms(const QStringList& arguments, const QProcessEnvironment& environment);
 
     /// Returns the display that -display on the command line names, else $DISPLAY; empty when neither is set.

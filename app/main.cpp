@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/preview.h"
 #include "app/qtapplication.h"
+#include "platform/displayprobe.h"
 #include "platform/quitsignals.h"
 #include "ui/qtdialogsetting.h"
 
@@ -134,8 +135,10 @@ int main(int argc, char** argv)
     int exitCode = 0;
     if (endsAtOnce(earlyArguments, program, &exitCode))
         return exitCode;
-    // The host names an X11 window, which only the X11 platform can draw in.
-    if (earlyArguments.run == Arguments::Run::Hosted && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Under X11 the host names an X11 window, which only the X11 platform
+    // can draw in, also where the toolkit would choose Wayland.
+    if (earlyArguments.run == Arguments::Run::Hosted && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        && platform::defaultToolkitPlatform() == QLatin1String("xcb"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     const QString displayError = DisplayCheck::unreachableDisplay(early, QProcessEnvironment::systemEnvironment());
     if (!displayError.isEmpty()) {

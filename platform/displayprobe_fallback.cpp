@@ -8,4 +8,9 @@ bool canOpenX11Display(const QByteArray&)
     return true;
 }
 
+QString defaultToolkitPlatform()
+{
+    return QString();
+}
+
 } // namespace platform

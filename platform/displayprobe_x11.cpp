@@ -13,4 +13,9 @@ bool canOpenX11Display(const QByteArray& name)
     return opened;
 }
 
+QString defaultToolkitPlatform()
+{
+    return QStringLiteral("xcb");
+}
+
 } // namespace platform
