@@ -51,6 +51,6 @@ echo "Depends: $depends"
 for library in libqt5widgets5 libqt5gui5 libqt5core5a libc6; do
   [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library"
 done
-lintian --fail-on error --no-tag-display-limit "$deb" 2>&1 | grep -v 'running with root privileges' || true
+lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' || true
 lintian --fail-on error "$deb" > /dev/null 2>&1 || fail "lintian reports errors"
 echo "lintian: no errors"
