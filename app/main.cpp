@@ -1,19 +1,70 @@
 #include "app/arguments.h"
+#include "app/displaycheck.h"
+#include "app/hostedwindow.h"
 #include "app/mainwindow.h"
 #include "app/preview.h"
 #include "app/qtapplication.h"
+#include "platform/displayprobe.h"
 #include "platform/quitsignals.h"
 #include "ui/qtdialogsetting.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QVector>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
 
 using FullScreenWindows = QVector<std::shared_ptr<MainWindow>>;
+using HostedWindows = QVector<std::shared_ptr<HostedWindow>>;
+
+constexpr int kDisplayError = 1;
+constexpr int kHostError = 1;
+
+void printLine(std::FILE* stream, const QString& line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stream);
+    std::fflush(stream);
+}
+
+void printError(const QString& message)
+{
+    printLine(stderr, QStringLiteral("vespera: ") + message);
+}
+
+QStringList commandLine(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// Help, version and wrong command lines end the program before any window;
+// returns whether the arguments are one of these, with the exit code.
+bool endsAtOnce(const Arguments& arguments, const QString& program, int* exitCode)
+{
+    switch (arguments.run) {
+    case Arguments::Run::Help:
+        std::fputs(qPrintable(Arguments::usage(program)), stdout);
+        *exitCode = 0;
+        return true;
+    case Arguments::Run::Version:
+        printLine(stdout, QStringLiteral("vespera " VESPERA_VERSION));
+        *exitCode = 0;
+        return true;
+    case Arguments::Run::Invalid:
+        printError(arguments.error);
+        *exitCode = arguments.exitCode;
+        return true;
+    default:
+        return false;
+    }
+}
 
 // One clock window per screen, in the toolkit's order of the screens.
 FullScreenWindows openFullScreenWindows()
@@ -35,15 +86,75 @@ FullScreenWindows openFullScreenWindows()
     return windows;
 }
 
+// The clock in the host's window, or without one on the desktop background
+// of every screen; empty when the host's window does not exist.
+HostedWindows openHostedWindows(quint32 host)
+{
+    HostedWindows windows;
+    if (host != 0) {
+        auto window = std::make_shared<HostedWindow>(host, nullptr);
+        if (window->isEmbedded()) {
+            window->showHosted();
+            windows.append(window);
+            return windows;
+        }
+        // A root window named as the host means the desktop itself.
+        if (!window->isOnRoot())
+            return windows;
+    }
+    for (QScreen* screen : QGuiApplication::screens())
+        windows.append(std::make_shared<HostedWindow>(screen, nullptr));
+    for (const auto& window : windows)
+        window->showHosted();
+    return windows;
+}
+
+// A preview without a host ends at its first check, as the Windows host
+// expects; the reason goes to the error output.
+void explainMissingHost(const QStringList& arguments, quint32 host)
+{
+    const QString given = arguments.value(2);
+    if (host == 0)
+        printError(QStringLiteral("/p: '%1' is not a decimal window id; the preview ends").arg(given));
+    else
+        printError(QStringLiteral("/p: no window %1 to show the preview in; the preview ends").arg(given));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The command line is read twice: first here, since help, version and
+    // wrong options need no display and the application object aborts
+    // without one, and again once the toolkit has taken out its own options
+    // (-platform, -display...).
+    const QStringList early = commandLine(argc, argv);
+    const QString program = QFileInfo(early.value(0, QStringLiteral("vespera"))).fileName();
+    const QString screensaverWindow = qEnvironmentVariable("XSCREENSAVER_WINDOW");
+    const Arguments earlyArguments = Arguments::parse(early, screensaverWindow);
+    int exitCode = 0;
+    if (endsAtOnce(earlyArguments, program, &exitCode))
+        return exitCode;
+    // Under X11 the host names an X11 window, which only the X11 platform
+    // can draw in, also where the toolkit would choose Wayland.
+    if (earlyArguments.run == Arguments::Run::Hosted && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        && platform::defaultToolkitPlatform() == QLatin1String("xcb"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    const QString displayError = DisplayCheck::unreachableDisplay(early, QProcessEnvironment::systemEnvironment());
+    if (!displayError.isEmpty()) {
+        printError(displayError);
+        return kDisplayError;
+    }
+
     QtApplication application(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(VESPERA_VERSION));
     platform::quitOnTerminationSignals();
-    const Arguments arguments = Arguments::parse(QCoreApplication::arguments());
+    const Arguments arguments = Arguments::parse(QCoreApplication::arguments(), screensaverWindow);
+    if (endsAtOnce(arguments, program, &exitCode))
+        return exitCode;
 
     FullScreenWindows windows;
+    HostedWindows hosted;
     QtDialogSetting* settings = nullptr;
     Preview* preview = nullptr;
 
@@ -53,9 +164,20 @@ int main(int argc, char** argv)
         break;
     case Arguments::Run::Preview:
         preview = new Preview(arguments.hostWindow, nullptr);
+        if (!preview->isEmbedded())
+            explainMissingHost(QCoreApplication::arguments(), arguments.hostWindow);
         preview->show();
         break;
-    case Arguments::Run::Settings:
+    case Arguments::Run::Hosted:
+        hosted = openHostedWindows(arguments.hostWindow);
+        if (hosted.isEmpty()) {
+            printError(QStringLiteral("no window 0x%1 (%2) to draw in")
+                           .arg(arguments.hostWindow, 0, 16)
+                           .arg(arguments.hostWindow));
+            return kHostError;
+        }
+        break;
+    default:
         // Settings run: the settings dialog, whose destructor saves the settings.
         settings = new QtDialogSetting(nullptr);
         settings->show();
@@ -67,6 +189,7 @@ int main(int argc, char** argv)
     // Windows first, then the dialog (which saves), then the preview; the
     // application object, which owns the active face, goes last.
     windows.clear();
+    hosted.clear();
     delete settings;
     delete preview;
     return result;

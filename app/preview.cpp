@@ -22,6 +22,7 @@ Preview::Preview(platform::HostWindow host, QWidget* parent)
         setAttribute(Qt::WA_DontShowOnScreen);
         return;
     }
+    m_embedded = true;
     move(0, 0);
     resize(platform::hostClientSize(m_host));
 }

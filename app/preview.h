@@ -13,10 +13,14 @@ public:
     Preview(platform::HostWindow host, QWidget* parent = nullptr);
     ~Preview() override;
 
+    /// Returns whether the preview lives in its host window; without one it ends at its first check.
+    bool isEmbedded() const { return m_embedded; }
+
 protected:
     void timerEvent(QTimerEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     const platform::HostWindow m_host;
+    bool m_embedded = false;
 };

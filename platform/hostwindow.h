@@ -18,4 +18,7 @@ QSize hostClientSize(HostWindow host);
 /// Returns whether the host window still exists.
 bool hostWindowExists(HostWindow host);
 
+/// Keeps the window system's complaints about an embedded window out of the log: once its host is gone, the server has destroyed it with the host, and the toolkit's last requests about it fail.
+void ignoreEmbeddedWindowErrors(WId child);
+
 } // namespace platform

@@ -20,4 +20,9 @@ bool hostWindowExists(HostWindow)
     return false;
 }
 
+void ignoreEmbeddedWindowErrors(WId)
+{
+    // No window is ever embedded here.
+}
+
 } // namespace platform

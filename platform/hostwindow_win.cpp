@@ -43,4 +43,9 @@ bool hostWindowExists(HostWindow host)
     return isHost(host);
 }
 
+void ignoreEmbeddedWindowErrors(WId)
+{
+    // Nothing is logged about a window that is gone.
+}
+
 } // namespace platform

@@ -137,8 +137,13 @@ bool reparentIntoHost(WId child, HostWindow host)
     QGuiApplication::sync();
     if (!trapped(display, [&] { XReparentWindow(display, Window(child), Window(host), 0, 0); }))
         return false;
-    embeddedWindowErrors().watch(child);
+    ignoreEmbeddedWindowErrors(child);
     return true;
+}
+
+void ignoreEmbeddedWindowErrors(WId child)
+{
+    embeddedWindowErrors().watch(child);
 }
 
 QSize hostClientSize(HostWindow host)

@@ -34,6 +34,7 @@ QtDialogAbout::QtDialogAbout(QWidget* parent)
     , locale()
 {
     setObjectName(QStringLiteral("QtDialogAbout"));
+    setWindowTitle(QStringLiteral("About Vespera " VESPERA_VERSION));
     initResources();
 
     auto* credit = new QtLabelHttp(QString::fromUtf8(VESPERA_CREDIT_URL), QString::fromUtf8(VESPERA_CREDIT_TEXT), this);

@@ -55,15 +55,44 @@ bool VesperaRun::start(const QStringList& arguments)
     environment.insert(QStringLiteral("HOME"), m_home.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/.config"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path() + QStringLiteral("/runtime"));
-    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    if (m_display.isEmpty())
+        environment.remove(QStringLiteral("DISPLAY"));
+    else
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("SESSION_MANAGER"));
     environment.remove(QStringLiteral("VESPERA_TEST_DISPLAY"));
+    environment.remove(QStringLiteral("XSCREENSAVER_WINDOW"));
+    environment.insert(m_overrides);
+    for (const QString& name : m_unset)
+        environment.remove(name);
     m_process.setProcessEnvironment(environment);
     m_process.start(m_executable, arguments);
     return m_process.waitForStarted(5000);
+}
+
+void VesperaRun::setEnvironment(const QString& name, const QString& value)
+{
+    m_unset.removeAll(name);
+    m_overrides.insert(name, value);
+}
+
+void VesperaRun::unsetEnvironment(const QString& name)
+{
+    m_overrides.remove(name);
+    m_unset.append(name);
+}
+
+bool VesperaRun::runToEnd(const QStringList& arguments, int timeoutMs)
+{
+    return start(arguments) && waitForExit(timeoutMs);
+}
+
+bool VesperaRun::exitedNormally() const
+{
+    return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit;
 }
 
 bool VesperaRun::waitForExit(int timeoutMs)
@@ -83,6 +112,12 @@ QString VesperaRun::errorOutput()
 {
     m_errorOutput += m_process.readAllStandardError();
     return QString::fromLocal8Bit(m_errorOutput);
+}
+
+QString VesperaRun::standardOutput()
+{
+    m_standardOutput += m_process.readAllStandardOutput();
+    return QString::fromLocal8Bit(m_standardOutput);
 }
 
 QString VesperaRun::report()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -22,8 +23,19 @@ public:
     /// Returns the settings file's contents, or a null array when there is none.
     QByteArray settingsContents() const;
 
-    /// Starts the program with the arguments and waits until it runs.
+    /// Sets an environment variable for the run (after the run's own: HOME, DISPLAY, QT_QPA_PLATFORM...).
+    void setEnvironment(const QString& name, const QString& value);
+    /// Leaves an environment variable out of the run, the run's own included.
+    void unsetEnvironment(const QString& name);
+
+    /// Starts the program with the arguments and waits until it runs; an empty display leaves DISPLAY unset.
     bool start(const QStringList& arguments);
+    /// Starts the program and waits for it to end by itself; returns whether it did within the time.
+    bool runToEnd(const QStringList& arguments, int timeoutMs);
+    /// Returns the exit code of the ended program.
+    int exitCode() const { return m_process.exitCode(); }
+    /// Returns whether the ended program exited normally (not by a signal or crash), whatever its code.
+    bool exitedNormally() const;
     /// Returns the process id while it runs.
     qint64 pid() const { return m_process.processId(); }
     /// Returns whether the program still runs.
@@ -36,6 +48,8 @@ public:
     QString report();
     /// Returns what the program printed on its error output so far.
     QString errorOutput();
+    /// Returns what the program printed on its standard output so far.
+    QString standardOutput();
     /// Sends the signal to the running program.
     void sendSignal(int signal);
 
@@ -45,6 +59,9 @@ private:
     QString m_executable;
     QProcess m_process;
     QByteArray m_errorOutput;
+    QByteArray m_standardOutput;
+    QProcessEnvironment m_overrides;
+    QStringList m_unset;
 };
 
 } // namespace testsupport

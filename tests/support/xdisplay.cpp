@@ -185,6 +185,57 @@ void XDisplay::destroyWindow(quint32 window)
     XSync(m_display, False);
 }
 
+void XDisplay::keepWindowsAfterClose()
+{
+    XSetCloseDownMode(m_display, RetainPermanent);
+    XSync(m_display, False);
+}
+
+void XDisplay::resizeWindow(quint32 window, const QSize& size)
+{
+    XResizeWindow(m_display, window, unsigned(size.width()), unsigned(size.height()));
+    XSync(m_display, False);
+}
+
+QImage XDisplay::grab(quint32 window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(m_display, window, &attributes) || attributes.map_state != IsViewable)
+        return QImage();
+    XImage* shot = XGetImage(m_display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                             AllPlanes, ZPixmap);
+    if (!shot)
+        return QImage();
+    QImage image(attributes.width, attributes.height, QImage::Format_RGB32);
+    for (int y = 0; y < attributes.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < attributes.width; ++x)
+            line[x] = 0xff000000u | QRgb(XGetPixel(shot, x, y) & 0xffffffu);
+    }
+    XDestroyImage(shot);
+    return image;
+}
+
+void XDisplay::selectButtonPresses(quint32 window)
+{
+    XSelectInput(m_display, window, ButtonPressMask);
+    XSync(m_display, False);
+}
+
+bool XDisplay::waitForButtonPress(quint32 window, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    XEvent event;
+    while (timer.elapsed() < timeoutMs) {
+        XSync(m_display, False);
+        if (XCheckTypedWindowEvent(m_display, window, ButtonPress, &event))
+            return true;
+        QThread::msleep(kPollIntervalMs);
+    }
+    return false;
+}
+
 quint32 XDisplay::unusedWindowId()
 {
     const quint32 window = createWindow(QRect(0, 0, 10, 10));

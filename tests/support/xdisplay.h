@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,16 @@ public:
     quint32 createWindow(const QRect& geometry);
     /// Destroys a window made by createWindow.
     void destroyWindow(quint32 window);
+    /// Keeps the windows this connection made after it closes, until the server ends.
+    void keepWindowsAfterClose();
+    /// Resizes a window made by createWindow and waits until the server has done it.
+    void resizeWindow(quint32 window, const QSize& size);
+    /// Returns what the window shows on screen, children included, as an RGB32 image; a null image when it names no viewable window.
+    QImage grab(quint32 window);
+    /// Reports the window's pointer button presses to this connection from now on (as a host window selects them).
+    void selectButtonPresses(quint32 window);
+    /// Waits for a button press reported in the window; returns whether one came within the time.
+    bool waitForButtonPress(quint32 window, int timeoutMs = 3000);
     /// Returns an id that names no window: one that this connection had and gave back.
     quint32 unusedWindowId();
     /// Returns the id of a pixmap: a live resource that is not a window.

@@ -1,0 +1,35 @@
+#include "support/clockpixels.h"
+
+namespace testsupport {
+
+ClockPixels::ClockPixels(const QImage& image, const QColor& backgroundColour, const QColor& textColour)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRgb wantedBackground = backgroundColour.rgb() & 0xffffffu;
+    const QRgb wantedText = textColour.rgb() & 0xffffffu;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb pixel = line[x] & 0xffffffu;
+            ++total;
+            if (pixel == wantedBackground)
+                ++background;
+            else if (pixel == wantedText)
+                ++text;
+        }
+    }
+}
+
+bool ClockPixels::showsClock() const
+{
+    // The date and time face leaves well over half of the frame to the
+    // background; its text covers some hundreds of pixels even when small.
+    return total > 0 && background * 2 > total && text >= 100;
+}
+
+QString ClockPixels::describe() const
+{
+    return QStringLiteral("%1 pixels: %2 background, %3 text").arg(total).arg(background).arg(text);
+}
+
+} // namespace testsupport

@@ -1,0 +1,112 @@
+#include "support/processes.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace testsupport {
+
+namespace {
+
+QByteArray readProc(qint64 pid, const char* entry)
+{
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(entry)));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+// The state letter and parent from /proc/PID/stat; the command name in
+// parentheses may hold spaces, so the fields are read after its end.
+bool statOf(qint64 pid, char* state, qint64* parent)
+{
+    const QByteArray stat = readProc(pid, "stat");
+    const int end = stat.lastIndexOf(')');
+    if (end < 0)
+        return false;
+    const QList<QByteArray> fields = stat.mid(end + 2).split(' ');
+    if (fields.size() < 2 || fields.at(0).isEmpty())
+        return false;
+    *state = fields.at(0).at(0);
+    *parent = fields.at(1).toLongLong();
+    return true;
+}
+
+bool descendsFrom(qint64 pid, qint64 ancestor)
+{
+    char state = 0;
+    qint64 parent = 0;
+    for (int depth = 0; depth < 64 && pid > 1; ++depth) {
+        if (!statOf(pid, &state, &parent))
+            return false;
+        if (parent == ancestor)
+            return true;
+        pid = parent;
+    }
+    return false;
+}
+
+} // namespace
+
+bool processAlive(qint64 pid)
+{
+    char state = 0;
+    qint64 parent = 0;
+    return statOf(pid, &state, &parent) && state != 'Z' && state != 'X';
+}
+
+QVector<qint64> processesOf(const QString& executable, qint64 ancestor)
+{
+    const QString target = QFileInfo(executable).canonicalFilePath();
+    QVector<qint64> result;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+        if (exe != target || !processAlive(pid))
+            continue;
+        if (ancestor == 0 || descendsFrom(pid, ancestor))
+            result.append(pid);
+    }
+    return result;
+}
+
+qint64 waitForProcessOf(const QString& executable, qint64 ancestor, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        const QVector<qint64> found = processesOf(executable, ancestor);
+        if (!found.isEmpty())
+            return found.first();
+        QThread::msleep(20);
+    } while (timer.elapsed() < timeoutMs);
+    return 0;
+}
+
+QStringList processArguments(qint64 pid)
+{
+    QStringList arguments;
+    for (const QByteArray& argument : readProc(pid, "cmdline").split('\0'))
+        arguments.append(QString::fromLocal8Bit(argument));
+    if (!arguments.isEmpty() && arguments.last().isEmpty())
+        arguments.removeLast();
+    return arguments;
+}
+
+QString processEnvironmentValue(qint64 pid, const QString& name)
+{
+    const QByteArray prefix = name.toLocal8Bit() + '=';
+    for (const QByteArray& entry : readProc(pid, "environ").split('\0')) {
+        if (entry.startsWith(prefix))
+            return QString::fromLocal8Bit(entry.mid(prefix.size()));
+    }
+    return QString();
+}
+
+} // namespace testsupport

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace testsupport {
+
+/// Returns the live processes (zombies left out) running the executable, limited to descendants of the ancestor unless it is 0.
+QVector<qint64> processesOf(const QString& executable, qint64 ancestor = 0);
+/// Waits until a live process runs the executable (below the ancestor unless 0) and returns the first one; 0 when none came.
+qint64 waitForProcessOf(const QString& executable, qint64 ancestor, int timeoutMs);
+/// Returns whether the process exists and has not ended (a zombie has ended).
+bool processAlive(qint64 pid);
+/// Returns the process's command line, the program first.
+QStringList processArguments(qint64 pid);
+/// Returns the value of an environment variable of the process; a null string when it has none.
+QString processEnvironmentValue(qint64 pid, const QString& name);
+
+} // namespace testsupport
