@@ -1,5 +1,6 @@
 #include "app/hostedwindow.h"
 
+#include "app/qtapplication.h"
 #include "platform/hostwatch.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,8 @@ HostedWindow::HostedWindow(platform::HostWindow host, QWidget* parent)
 {
     setObjectName(QStringLiteral("HostedWindow"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    if (QtApplication* app = QtApplication::instance())
+        app->showSettingsIn(this);
     if (m_watch->host() != platform::HostWatch::Host::Window || !m_watch->embed(winId())) {
         // Kept off screen: without a host it would show as a desktop window.
         setAttribute(Qt::WA_DontShowOnScreen);
@@ -42,6 +45,8 @@ HostedWindow::HostedWindow(QScreen* screen, QWidget* parent)
 {
     setObjectName(QStringLiteral("HostedWindow"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    if (QtApplication* app = QtApplication::instance())
+        app->showSettingsIn(this);
     m_onDesktop = true;
     setGeometry(screen->geometry());
     connect(screen, &QScreen::geometryChanged, this, [this](const QRect& geometry) { setGeometry(geometry); });
