@@ -208,7 +208,8 @@ void TestDrift::faceMovesBackgroundStays()
     const QRect from = drift::faceRect(morning, size);
     const QRect to = drift::faceRect(evening, size);
     const QPoint shift = to.topLeft() - from.topLeft();
-    QVERIFY2(qAbs(shift.x()) >= 5 && qAbs(shift.y()) >= 5, qPrintable(QStringLiteral("%1,%2").arg(shift.x()).arg(shift.y())));
+    QVERIFY2(qAbs(shift.x()) >= 5 && qAbs(shift.y()) >= 5,
+             qPrintable(QStringLiteral("%1,%2").arg(shift.x()).arg(shift.y())));
 
     // On a plain background the evening's frame is the morning's, moved as a whole.
     const QImage first = frameAt(morning, dateFaceSettings(true), size);

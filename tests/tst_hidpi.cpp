@@ -191,8 +191,10 @@ void TestHiDpi::linesAsSharpAsAtOneToOne()
     QVERIFY(one.firstLit > 0 && two.firstLit > 0);
 
     // The same place and thickness, in twice the pixels.
-    QVERIFY2(qAbs(two.firstLit - 2 * one.firstLit) <= 2, qPrintable(QStringLiteral("%1 %2").arg(two.firstLit).arg(one.firstLit)));
-    QVERIFY2(qAbs(two.lastLit - 2 * one.lastLit - 1) <= 2, qPrintable(QStringLiteral("%1 %2").arg(two.lastLit).arg(one.lastLit)));
+    const QString rows =
+        QStringLiteral("%1-%2 and %3-%4").arg(one.firstLit).arg(one.lastLit).arg(two.firstLit).arg(two.lastLit);
+    QVERIFY2(qAbs(two.firstLit - 2 * one.firstLit) <= 2, qPrintable(rows));
+    QVERIFY2(qAbs(two.lastLit - 2 * one.lastLit - 1) <= 2, qPrintable(rows));
     // At most one partly covered pixel at each edge, as at one to one;
     // a frame drawn small and stretched would have two.
     QVERIFY2(one.between <= 2, qPrintable(QString::number(one.between)));
