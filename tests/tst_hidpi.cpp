@@ -1,8 +1,10 @@
 #include "support/testmain.h"
 
+#include "app/preview.h"
 #include "clock/clockreading.h"
 #include "clock/framecomposer.h"
 #include "clock/qtclock.h"
+#include "support/xdisplay.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -81,6 +83,7 @@ private slots:
     void fullScreenFrameAtDevicePixels();
     void linesAsSharpAsAtOneToOne();
     void textKeepsLayoutAtDevicePixels();
+    void previewFillsItsHost();
 
 private:
     QImage deviceFrame();
@@ -232,6 +235,23 @@ void TestHiDpi::textKeepsLayoutAtDevicePixels()
         }
     }
     QVERIFY2(split > 500, qPrintable(QString::number(split)));
+}
+
+void TestHiDpi::previewFillsItsHost()
+{
+    // The host's size comes in device pixels: the preview covers it exactly, not a quarter of it.
+    testsupport::XDisplay x(qEnvironmentVariable("DISPLAY"));
+    QVERIFY(x.isOpen());
+    const quint32 host = x.createWindow(QRect(30, 40, 320, 200));
+    {
+        Preview preview(host, nullptr);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QCOMPARE(preview.size(), QSize(160, 100));
+        QCOMPARE(x.geometry(quint32(preview.winId())), QRect(0, 0, 320, 200));
+        QCOMPARE(preview.frame().width(), kDevice.width());
+    }
+    x.destroyWindow(host);
 }
 
 int main(int argc, char** argv)
