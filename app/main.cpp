@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/preview.h"
 #include "app/qtapplication.h"
+#include "app/screenchoice.h"
 #include "platform/displayprobe.h"
 #include "platform/quitsignals.h"
 #include "ui/qtdialogsetting.h"
@@ -72,7 +73,7 @@ FullScreenWindows openFullScreenWindows()
     const QList<QScreen*> screens = QGuiApplication::screens();
     FullScreenWindows windows(screens.size());
     for (int i = 0; i < screens.size(); ++i) {
-        windows[i] = std::make_shared<MainWindow>(nullptr);
+        windows[i] = screenchoice::makeWindow(screens[i]);
         // A window goes full screen on the screen that holds its position.
         windows[i]->move(screens[i]->geometry().center());
     }
@@ -146,6 +147,8 @@ int main(int argc, char** argv)
         return kDisplayError;
     }
 
+    // Frames at each screen's device pixels; set before the application object, as the toolkit requires.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QtApplication application(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(VESPERA_VERSION));
     platform::quitOnTerminationSignals();

@@ -24,7 +24,8 @@ Preview::Preview(platform::HostWindow host, QWidget* parent)
     }
     m_embedded = true;
     move(0, 0);
-    resize(platform::hostClientSize(m_host));
+    // The host measures in device pixels, the widget in logical ones.
+    resize(platform::hostClientSize(m_host) / devicePixelRatioF());
 }
 
 Preview::~Preview() = default;

@@ -100,6 +100,16 @@ void QtApplication::setTimeFormat(const QString& value)
     change(&Settings::timeFormat, value);
 }
 
+void QtApplication::setDrift(bool value)
+{
+    change(&Settings::drift, value);
+}
+
+void QtApplication::setScreens(int value)
+{
+    change(&Settings::screens, value);
+}
+
 void QtApplication::loadSettings()
 {
     const auto store = platform::openUserSettings(m_registryPath, QCoreApplication::applicationName());

@@ -36,6 +36,9 @@ public:
     QString dateFormat() const { return m_settings.dateFormat; }
     QString filenameImage() const { return m_settings.filenameImage; }
     QString timeFormat() const { return m_settings.timeFormat; }
+    bool drift() const { return m_settings.drift; }
+    /// Returns the Screens setting; not the toolkit's list of screens, which QGuiApplication::screens() gives.
+    int screens() const { return m_settings.screens; }
 
     /// Returns the active face; the application keeps ownership.
     QtVisual* visual() { return m_visual; }
@@ -52,10 +55,12 @@ public:
     void setDateFormat(const QString& value);
     void setFilenameImage(const QString& value);
     void setTimeFormat(const QString& value);
+    void setDrift(bool value);
+    void setScreens(int value);
 
-    /// Reads all eleven settings from the user's store; a broken value takes its key's default.
+    /// Reads all settings from the user's store; a broken value takes its key's default.
     void loadSettings();
-    /// Writes all eleven settings to the user's store, a broken value as its key's default.
+    /// Writes all settings to the user's store, a broken value as its key's default.
     void saveSettings();
 
     /// Hands the settings to a clock now and at every change, until either is gone.

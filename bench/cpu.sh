@@ -100,4 +100,7 @@ for size in 1920x1080 3840x2160; do
       "FilenameImage=$work/picture.png" "ImageMode=${layout%% *}"
   done
   measure "$size" "vespera /s, Time without seconds" "Mode=6" "TimeFormat=hh:mm"
+  # Screen care moves the face at most once a minute: these stay with the two above.
+  measure "$size" "vespera /s, Date with Drift" "Mode=3" "Drift=true"
+  measure "$size" "vespera /s, Time without seconds, with Drift" "Mode=6" "TimeFormat=hh:mm" "Drift=true"
 done

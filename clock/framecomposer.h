@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -27,8 +28,10 @@ public:
     /// Returns true when the frame of the moment would differ from the last one composed at this size.
     bool isStale(const QDateTime& moment, const Settings& settings, const QSize& size) const;
 
-    /// Draws the frame of the moment over the whole image and remembers what it was made from.
-    void compose(QImage& image, const QDateTime& moment, const Settings& settings);
+    /// Draws the frame of the moment over the whole image and remembers what it was made from. The background
+    /// is laid out in the image's pixels; the face is drawn pixelRatio image pixels to one of its own, so that a
+    /// high-DPI screen gets the layout of its logical size at the sharpness of its device pixels.
+    void compose(QImage& image, const QDateTime& moment, const Settings& settings, qreal pixelRatio = 1.0);
 
     /// Forgets the last frame, so that the next one is composed whatever it shows.
     void invalidate();
@@ -49,5 +52,6 @@ private:
     Settings m_settings;
     QSize m_size;
     QString m_appearance;
+    QRect m_faceRect;
     platform::FileIdentity m_picture;
 };

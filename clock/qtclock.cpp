@@ -36,11 +36,12 @@ void QtClock::setSettings(const Settings& settings)
         update();
 }
 
-QSize QtClock::imageSize(int screenWidth, const QSize& widgetSize)
+QSize QtClock::imageSize(int screenWidth, const QSize& widgetSize, qreal pixelRatio)
 {
     // The screen's width with the widget's aspect ratio; a widget without
     // width or height still gets one pixel so that nothing divides by zero.
-    const int width = qMax(1, screenWidth);
+    const qreal ratio = pixelRatio > 0 ? pixelRatio : 1.0;
+    const int width = qMax(1, qRound(screenWidth * ratio));
     if (widgetSize.width() <= 0 || widgetSize.height() <= 0)
         return QSize(width, 1);
     const qint64 height = qint64(width) * widgetSize.height() / widgetSize.width();
@@ -79,9 +80,10 @@ void QtClock::paintEvent(QPaintEvent* event)
     // The window system may ask for a repaint of an unchanged frame: it is copied again, not drawn.
     const QDateTime moment = clockreading::now();
     if (m_composer.isStale(moment, m_settings, m_image->size())) {
-        m_composer.compose(*m_image, moment, m_settings);
+        m_composer.compose(*m_image, moment, m_settings, m_pixelRatio);
         ++m_frameCount;
     }
+    // A full-screen image lands 1:1 on the device pixels of a high-DPI screen.
     QPainter painter(this);
     painter.drawImage(QRectF(0, 0, width(), height()), *m_image, QRectF(0, 0, m_image->width(), m_image->height()),
                       Qt::AutoColor);
@@ -104,7 +106,8 @@ void QtClock::showEvent(QShowEvent* event)
 void QtClock::replaceImage()
 {
     const QScreen* screen = screenOf(this);
-    const QSize size = imageSize(screen ? screen->geometry().width() : 1920, this->size());
+    m_pixelRatio = screen ? screen->devicePixelRatio() : 1.0;
+    const QSize size = imageSize(screen ? screen->geometry().width() : 1920, this->size(), m_pixelRatio);
     auto image = std::make_unique<QImage>(size, QImage::Format_RGB32);
     // A new image starts black rather than with whatever the allocator left.
     image->fill(Qt::black);

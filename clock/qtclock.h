@@ -22,8 +22,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    /// Returns the off-screen image size for a widget of the given size on a screen of the given width.
-    static QSize imageSize(int screenWidth, const QSize& widgetSize);
+    /// Returns the off-screen image size for a widget of the given size on a screen of the given width, in the
+    /// screen's device pixels when it has pixelRatio of them to a logical pixel.
+    static QSize imageSize(int screenWidth, const QSize& widgetSize, qreal pixelRatio = 1.0);
 
     /// Returns the off-screen image the last frame was drawn into.
     const QImage& frame() const { return *m_image; }
@@ -52,4 +53,5 @@ private:
     FrameComposer m_composer;
     QBasicTimer m_frameTimer;
     int m_frameCount = 0;
+    qreal m_pixelRatio = 1.0;
 };

@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QString>
 
-/// The user's eleven settings as one value: what every clock, face and background is drawn from.
+/// The user's settings as one value: what every clock, face and background is drawn from.
 struct Settings
 {
     bool manualClose = false;
@@ -18,6 +18,12 @@ struct Settings
     QString dateFormat;
     QString filenameImage;
     QString timeFormat;
+    // Screen care and monitors.
+    bool drift = false;
+    int screens = 0;
+    /// Screens values: the clock on every monitor, or on the primary one only.
+    static constexpr int kEveryScreen = 0;
+    static constexpr int kPrimaryScreen = 1;
 
     /// Returns the settings of a first run: the defaults of every key, the formats from the default locale.
     static Settings defaults();

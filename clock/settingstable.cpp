@@ -67,6 +67,13 @@ QFont decodeFont(const QVariant& stored, const QFont& fallback)
     return clampedFont(font);
 }
 
+// Only the values the dialog offers: another number would name a choice
+// that a later version may give a different meaning.
+int decodeScreens(const QVariant& stored, int fallback)
+{
+    const int value = decodeInt(stored, fallback);
+    return value == Settings::kEveryScreen || value == Settings::kPrimaryScreen ? value : fallback;
+}
 
 } // namespace
 
@@ -97,6 +104,10 @@ const QVector<Key>& keys()
          [](const QVariant& v, const Settings& f, Settings& s) { s.mode = decodeInt(v, f.mode); }},
         {QStringLiteral("TimeFormat"), [](const Settings& s) { return QVariant(s.timeFormat); },
          [](const QVariant& v, const Settings& f, Settings& s) { s.timeFormat = decodePattern(v, f.timeFormat); }},
+        {QStringLiteral("Drift"), [](const Settings& s) { return QVariant(s.drift); },
+         [](const QVariant& v, const Settings& f, Settings& s) { s.drift = decodeBool(v, f.drift); }},
+        {QStringLiteral("Screens"), [](const Settings& s) { return QVariant(s.screens); },
+         [](const QVariant& v, const Settings& f, Settings& s) { s.screens = decodeScreens(v, f.screens); }},
     };
     return table;
 }

@@ -8,7 +8,7 @@
 
 class QSettings;
 
-/// The eleven keys of the settings store: their names, stored forms and defaults, shared by loading and saving.
+/// The keys of the settings store: their names, stored forms and defaults, shared by loading and saving.
 namespace settingstable {
 
 /// Longest date or time pattern in use; formatting grows faster than the pattern, so a longer one is refused.

@@ -36,7 +36,9 @@ using testsupport::ModalDriver;
 namespace {
 
 enum class Control { Background, Value1, Value2, Text, Font, OpenFile, RemoveFile, ImageMode, Mode, DateFormat,
-                     TimeFormat, ManualClose };
+                     TimeFormat, ManualClose, Drift, Screens };
+
+const QString kDriftText = QStringLiteral("Move the clock slowly to protect the screen");
 
 const QColor kChosen(200, 30, 60);
 
@@ -62,7 +64,8 @@ struct Controls
         for (auto* button : file->findChildren<QPushButton*>())
             (button->toolTip() == QLatin1String("Open image...") ? open : remove) = button;
         // The colour and font dialogs have combo boxes and fields of their own.
-        mode = dialog->findChild<QComboBox*>(QString(), Qt::FindDirectChildrenOnly);
+        for (auto* combo : dialog->findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly))
+            (combo->itemText(0) == QLatin1String("every monitor") ? screens : mode) = combo;
         imageMode = file->parentWidget()->findChild<QComboBox*>(QString(), Qt::FindDirectChildrenOnly);
         for (auto* field : dialog->findChildren<QLineEdit*>()) {
             if (field->toolTip().startsWith(QLatin1String("Expression\tOutput\nd\t")))
@@ -70,7 +73,12 @@ struct Controls
             else if (field->toolTip().startsWith(QLatin1String("Expression\tOutput\nh\t")))
                 time = field;
         }
-        manualClose = dialog->findChild<QCheckBox*>();
+        for (auto* box : dialog->findChildren<QCheckBox*>()) {
+            if (box->text() == QLatin1String("Manual close (ALT+F4)"))
+                manualClose = box;
+            else if (box->text() == kDriftText)
+                drift = box;
+        }
         clock = dialog->findChild<QtClock*>();
     }
 
@@ -87,6 +95,8 @@ struct Controls
     QLineEdit* date = nullptr;
     QLineEdit* time = nullptr;
     QCheckBox* manualClose = nullptr;
+    QCheckBox* drift = nullptr;
+    QComboBox* screens = nullptr;
     QtClock* clock = nullptr;
 };
 
@@ -126,6 +136,8 @@ QVariant setting(Control control)
     case Control::DateFormat: return app->dateFormat();
     case Control::TimeFormat: return app->timeFormat();
     case Control::ManualClose: return app->manualClose();
+    case Control::Drift: return app->drift();
+    case Control::Screens: return app->screens();
     }
     return {};
 }
@@ -158,6 +170,7 @@ private slots:
     void previewShowsBackgroundColour();
     void previewShowsPictureRemoved();
     void previewShowsWatch();
+    void driftAndMonitorsLiveAndSaved();
     void toolTipsAndItems();
     void tuneLinkAndButtons();
 
@@ -188,6 +201,8 @@ void TestSettingDialog::init()
     app->setColorValue2(Qt::darkBlue);
     app->setColorText(Qt::white);
     app->setManualClose(false);
+    app->setDrift(false);
+    app->setScreens(0);
     app->setDateFormat(QStringLiteral("d MMMM yyyy"));
     app->setTimeFormat(QStringLiteral("hh:mm:ss"));
     m_dialog = std::make_unique<QtDialogSetting>(nullptr);
@@ -244,8 +259,9 @@ void TestSettingDialog::destructionWritesAllSettings()
     QSettings store(testsupport::settingsStorePath(), QSettings::IniFormat);
     QStringList keys = store.allKeys();
     keys.sort();
-    QCOMPARE(keys, QStringList({"ColorBackground", "ColorText", "ColorValue1", "ColorValue2", "DateFormat",
-                                "FilenameImage", "FontText", "ImageMode", "ManualClose", "Mode", "TimeFormat"}));
+    QCOMPARE(keys, QStringList({"ColorBackground", "ColorText", "ColorValue1", "ColorValue2", "DateFormat", "Drift",
+                                "FilenameImage", "FontText", "ImageMode", "ManualClose", "Mode", "Screens",
+                                "TimeFormat"}));
     QCOMPARE(store.value("DateFormat").toString(), QStringLiteral("d MMMM yyyy"));
     QCOMPARE(store.value("ColorValue2").toString(), QStringLiteral("#000080"));
 }
@@ -266,6 +282,8 @@ void TestSettingDialog::controlDrivesSetter_data()
     QTest::newRow("date format typed") << Control::DateFormat << QVariant(QStringLiteral("d MMMM yyyy!"));
     QTest::newRow("time format typed") << Control::TimeFormat << QVariant(QStringLiteral("hh:mm:ss!"));
     QTest::newRow("manual close by space bar") << Control::ManualClose << QVariant(true);
+    QTest::newRow("drift by space bar") << Control::Drift << QVariant(true);
+    QTest::newRow("monitors by key") << Control::Screens << QVariant(1);
 }
 
 void TestSettingDialog::controlDrivesSetter()
@@ -297,6 +315,14 @@ void TestSettingDialog::controlDrivesSetter()
     case Control::ManualClose:
         c.manualClose->setFocus();
         QTest::keyClick(c.manualClose, Qt::Key_Space);
+        break;
+    case Control::Drift:
+        c.drift->setFocus();
+        QTest::keyClick(c.drift, Qt::Key_Space);
+        break;
+    case Control::Screens:
+        c.screens->setFocus();
+        QTest::keyClick(c.screens, Qt::Key_Down);
         break;
     }
     QCOMPARE(setting(control), expected);
@@ -374,6 +400,26 @@ void TestSettingDialog::previewShowsWatch()
     QCOMPARE(frame.pixelColor(2, 2), QColor(Qt::black));
 }
 
+void TestSettingDialog::driftAndMonitorsLiveAndSaved()
+{
+    const Controls c(m_dialog.get());
+    c.clock->grab();
+    const QImage still = c.clock->frame().copy();
+    QTest::mouseClick(c.drift, Qt::LeftButton);
+    // The next frame already has the face in its smaller, moving place.
+    c.clock->grab();
+    QVERIFY(c.clock->frame() != still);
+    c.screens->setFocus();
+    QTest::keyClick(c.screens, Qt::Key_Down);
+    QCOMPARE(c.screens->currentText(), QStringLiteral("main monitor only"));
+    QVERIFY(!QFile::exists(testsupport::settingsStorePath()));
+
+    m_dialog.reset();
+    QSettings store(testsupport::settingsStorePath(), QSettings::IniFormat);
+    QCOMPARE(store.value("Drift").toString(), QStringLiteral("true"));
+    QCOMPARE(store.value("Screens").toInt(), 1);
+}
+
 void TestSettingDialog::toolTipsAndItems()
 {
     const Controls c(m_dialog.get());
@@ -396,6 +442,15 @@ void TestSettingDialog::toolTipsAndItems()
     QCOMPARE(modes, QStringList({"Abacus", "Bar", "Circular", "Date", "DateTime", "Pie", "Time", "Watch"}));
     QCOMPARE(c.mode->currentIndex(), 4);
     QCOMPARE(c.manualClose->text(), QStringLiteral("Manual close (ALT+F4)"));
+    QVERIFY(c.drift);
+    QVERIFY(!c.drift->isChecked());
+    QVERIFY(c.drift->toolTip().contains(QStringLiteral("OLED")));
+    QStringList monitors;
+    for (int i = 0; i < c.screens->count(); ++i)
+        monitors << c.screens->itemText(i);
+    QCOMPARE(monitors, QStringList({"every monitor", "main monitor only"}));
+    QCOMPARE(c.screens->currentIndex(), 0);
+    QVERIFY(c.screens->toolTip().contains(QStringLiteral("background colour")));
 
     // The form's rows, top to bottom.
     auto* form = qobject_cast<QFormLayout*>(m_dialog->layout());
@@ -406,7 +461,15 @@ void TestSettingDialog::toolTipsAndItems()
         auto* label = form->itemAt(row, QFormLayout::LabelRole);
         labels << (label && label->widget() ? qobject_cast<QLabel*>(label->widget())->text() : QString());
     }
-    QCOMPARE(labels, QStringList({"", "Color:", "Image:", "Mode:", "Text:", "Date & time format:", "", "", "", ""}));
+    QCOMPARE(labels, QStringList({"", "Color:", "Image:", "Mode:", "Text:", "Date & time format:", "", "", "",
+                                  "Monitors:", "", ""}));
+    // Screen care and monitors come below the manual-close box.
+    int manualRow = -1, driftRow = -1, screensRow = -1;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(c.manualClose, &manualRow, &role);
+    form->getWidgetPosition(c.drift, &driftRow, &role);
+    form->getWidgetPosition(c.screens, &screensRow, &role);
+    QVERIFY(manualRow >= 0 && manualRow < driftRow && driftRow < screensRow);
     QCOMPARE(form->itemAt(0, QFormLayout::SpanningRole)->widget(), c.clock);
     // Shown as written: with a buddy the ampersand would become a mnemonic.
     QCOMPARE(qobject_cast<QLabel*>(form->itemAt(5, QFormLayout::LabelRole)->widget())->buddy(), nullptr);

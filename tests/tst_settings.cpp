@@ -118,12 +118,13 @@ void TestSettings::firstSaveWritesStoredForms()
     for (const QString& line : expected)
         QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" missing in\n") + text));
 
-    // All eleven keys directly in the file, no groups beyond the default one.
+    // All keys directly in the file, no groups beyond the default one.
     QSettings store(testsupport::settingsStorePath(), QSettings::IniFormat);
     QStringList keys = store.allKeys();
     keys.sort();
-    QCOMPARE(keys, QStringList({"ColorBackground", "ColorText", "ColorValue1", "ColorValue2", "DateFormat",
-                                "FilenameImage", "FontText", "ImageMode", "ManualClose", "Mode", "TimeFormat"}));
+    QCOMPARE(keys, QStringList({"ColorBackground", "ColorText", "ColorValue1", "ColorValue2", "DateFormat", "Drift",
+                                "FilenameImage", "FontText", "ImageMode", "ManualClose", "Mode", "Screens",
+                                "TimeFormat"}));
     QCOMPARE(store.value("FontText").toString(), defaultFont().toString());
 }
 

@@ -43,6 +43,8 @@ private slots:
     void fontSizeHeldToRange_data();
     void fontSizeHeldToRange();
     void hugePatternsRefused();
+    void oldFileWithoutNewKeysLoads();
+    void newKeysRoundTrip();
 
 private:
     Settings m_defaults = Settings::defaults();
@@ -66,6 +68,8 @@ void TestSettingsTable::init()
     app->setDateFormat(defaults.dateFormat);
     app->setFilenameImage(defaults.filenameImage);
     app->setTimeFormat(defaults.timeFormat);
+    app->setDrift(defaults.drift);
+    app->setScreens(defaults.screens);
 }
 
 void TestSettingsTable::storedValueLoadsAndSaves_data()
@@ -121,6 +125,17 @@ void TestSettingsTable::storedValueLoadsAndSaves_data()
     }
     QTest::newRow("Mode valid") << "Mode" << "7" << "7";
     QTest::newRow("Mode out of range kept") << "Mode" << "12" << "12";
+
+    QTest::newRow("Drift true") << "Drift" << "true" << "true";
+    QTest::newRow("Drift 1") << "Drift" << "1" << "true";
+    QTest::newRow("Drift false") << "Drift" << "false" << "false";
+    QTest::newRow("Drift word") << "Drift" << "slowly" << "false";
+    QTest::newRow("Drift empty") << "Drift" << "" << "false";
+    QTest::newRow("Screens every monitor") << "Screens" << "0" << "0";
+    QTest::newRow("Screens primary only") << "Screens" << "1" << "1";
+    // Only the two choices there are: any other number is a broken value.
+    for (const char* broken : {"2", "-1", "abc", "1.5", "4294967297", ""})
+        QTest::addRow("Screens '%s'", broken) << "Screens" << QString::fromLatin1(broken) << "0";
 }
 
 void TestSettingsTable::storedValueLoadsAndSaves()
@@ -191,6 +206,48 @@ void TestSettingsTable::hugePatternsRefused()
     app->loadSettings();
     QCOMPARE(app->timeFormat(), m_defaults.timeFormat);
     QCOMPARE(app->dateFormat(), m_defaults.dateFormat);
+}
+
+void TestSettingsTable::oldFileWithoutNewKeysLoads()
+{
+    // A file an earlier version wrote: the eleven keys and nothing of screen care or monitors.
+    writeStore("ManualClose=true\nColorBackground=#102030\nColorText=#405060\nColorValue1=#708090\n"
+               "ColorValue2=#a0b0c0\nDateFormat=d.M.yyyy\nFilenameImage=/pictures/sky.png\n"
+               "FontText=\"DejaVu Sans,20,-1,5,50,0,0,0,0,0\"\nImageMode=2\nMode=7\nTimeFormat=hh:mm\n");
+    auto* app = QtApplication::instance();
+    app->loadSettings();
+    const Settings& loaded = app->settings();
+    QCOMPARE(loaded.manualClose, true);
+    QCOMPARE(loaded.colorBackground, QColor(0x10, 0x20, 0x30));
+    QCOMPARE(loaded.colorValue2, QColor(0xa0, 0xb0, 0xc0));
+    QCOMPARE(loaded.fontText.family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(loaded.dateFormat, QStringLiteral("d.M.yyyy"));
+    QCOMPARE(loaded.filenameImage, QStringLiteral("/pictures/sky.png"));
+    QCOMPARE(loaded.mode, 7);
+    QCOMPARE(loaded.timeFormat, QStringLiteral("hh:mm"));
+    QCOMPARE(app->drift(), false);
+    QCOMPARE(app->screens(), 0);
+
+    // The next save adds the new keys at their defaults and keeps the old ones.
+    app->saveSettings();
+    QCOMPARE(storedText(QStringLiteral("Drift")), QStringLiteral("false"));
+    QCOMPARE(storedText(QStringLiteral("Screens")), QStringLiteral("0"));
+    QCOMPARE(storedText(QStringLiteral("ImageMode")), QStringLiteral("2"));
+}
+
+void TestSettingsTable::newKeysRoundTrip()
+{
+    auto* app = QtApplication::instance();
+    app->setDrift(true);
+    app->setScreens(Settings::kPrimaryScreen);
+    app->saveSettings();
+    app->setDrift(false);
+    app->setScreens(Settings::kEveryScreen);
+    app->loadSettings();
+    QCOMPARE(app->drift(), true);
+    QCOMPARE(app->screens(), int(Settings::kPrimaryScreen));
+    QCOMPARE(storedText(QStringLiteral("Drift")), QStringLiteral("true"));
+    QCOMPARE(storedText(QStringLiteral("Screens")), QStringLiteral("1"));
 }
 
 VESPERA_TEST_MAIN(TestSettingsTable)

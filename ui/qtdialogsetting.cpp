@@ -119,6 +119,22 @@ QtDialogSetting::QtDialogSetting(QWidget* parent)
         QtApplication::instance()->setManualClose(checked);
     });
 
+    auto* drift = new QCheckBox(QStringLiteral("Move the clock slowly to protect the screen"), this);
+    drift->setToolTip(QStringLiteral("Moves the clock by a pixel or so each minute along a path that comes back around "
+                                     "once a day, so that no part of an OLED or plasma screen shows the same picture "
+                                     "for hours"));
+    drift->setChecked(app->drift());
+    connect(drift, &QAbstractButton::clicked, [](bool checked) { QtApplication::instance()->setDrift(checked); });
+    auto* screens = new QComboBox(this);
+    screens->addItem(QStringLiteral("every monitor"), Settings::kEveryScreen);
+    screens->addItem(QStringLiteral("main monitor only"), Settings::kPrimaryScreen);
+    screens->setToolTip(QStringLiteral("Which monitors show the clock in full screen; the others show the background "
+                                       "colour"));
+    screens->setCurrentIndex(screens->findData(app->screens()));
+    connect(screens, QOverload<int>::of(&QComboBox::currentIndexChanged), [screens](int index) {
+        QtApplication::instance()->setScreens(screens->itemData(index).toInt());
+    });
+
     const QString tune = QStringLiteral("%1 %2 Recommended tune %3 %4")
                              .arg(QString(QChar(0x2669)), QString(QChar(0x266A)), QString(QChar(0x266B)),
                                   QString(QChar(0x266C)));
@@ -150,6 +166,8 @@ QtDialogSetting::QtDialogSetting(QWidget* parent)
     form->addRow(new QLabel(QStringLiteral("Date & time format:"), this), formats);
     form->addRow(separator);
     form->addRow(manualClose);
+    form->addRow(drift);
+    form->addRow(QStringLiteral("Monitors:"), screens);
     form->addRow(tuneLink);
     form->addRow(buttons);
 }

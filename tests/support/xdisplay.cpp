@@ -319,6 +319,26 @@ bool XDisplay::cursorIsBlank()
 #endif
 }
 
+QImage XDisplay::grab(const QRect& rect)
+{
+    XImage* shot = XGetImage(m_display, DefaultRootWindow(m_display), rect.x(), rect.y(), unsigned(rect.width()),
+                             unsigned(rect.height()), AllPlanes, ZPixmap);
+    if (!shot)
+        return QImage();
+    QImage image(rect.size(), QImage::Format_RGB32);
+    for (int y = 0; y < rect.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < rect.width(); ++x) {
+            // A true-colour visual of 24 bits: the channels by the image's masks.
+            const unsigned long pixel = XGetPixel(shot, x, y);
+            line[x] = qRgb(int((pixel & shot->red_mask) >> 16), int((pixel & shot->green_mask) >> 8),
+                           int(pixel & shot->blue_mask));
+        }
+    }
+    XDestroyImage(shot);
+    return image;
+}
+
 bool XDisplay::movePointer(int x, int y)
 {
     Window root = 0;

@@ -69,6 +69,8 @@ public:
     bool ping(quint32 window, int timeoutMs = 5000);
     /// Returns whether the pointer's current cursor image is fully transparent; false also when it cannot be read.
     bool cursorIsBlank();
+    /// Returns what the screen shows in a rectangle of root coordinates (RGB32), or a null image when it cannot be read.
+    QImage grab(const QRect& rect);
 
     /// Moves the pointer there through the input system (one motion, none when it is there already) and waits until it has moved.
     bool movePointer(int x, int y);
