@@ -33,3 +33,11 @@ Arguments Arguments::parse(const QStringList& arguments)
     }
     return result;
 }
+
+Arguments Arguments::parse(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return parse(arguments);
+}

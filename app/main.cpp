@@ -3,6 +3,7 @@
 #include "app/preview.h"
 #include "app/qtapplication.h"
 #include "platform/quitsignals.h"
+#include "platform/windowsystem.h"
 #include "ui/qtdialogsetting.h"
 
 #include <QGuiApplication>
@@ -39,6 +40,11 @@ FullScreenWindows openFullScreenWindows()
 
 int main(int argc, char** argv)
 {
+    // The window system is fixed when the application object is made; the
+    // preview's host is an X11 window.
+    platform::chooseWindowSystem(Arguments::parse(argc, argv).run == Arguments::Run::Preview
+                                     ? platform::WindowSystemNeed::X11
+                                     : platform::WindowSystemNeed::Any);
     QtApplication application(argc, argv);
     platform::quitOnTerminationSignals();
     const Arguments arguments = Arguments::parse(QCoreApplication::arguments());
@@ -69,5 +75,8 @@ int main(int argc, char** argv)
     windows.clear();
     delete settings;
     delete preview;
+    // Under Wayland the toolkit's teardown can freeze unless the connection
+    // has settled first (see platform/windowsystem_linux.cpp).
+    platform::settleWindowSystem();
     return result;
 }

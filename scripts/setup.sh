@@ -6,9 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools qt5-image-formats-plugins
-          libqt5svg5 libx11-dev fonts-dejavu-core libbenchmark-dev)
+          libqt5svg5 libx11-dev fonts-dejavu-core libbenchmark-dev
+          qtbase5-private-dev libwayland-dev qtwayland5)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xserver-xephyr xdotool x11-utils xauth libxfixes-dev)
+  packages+=(xvfb xserver-xephyr xdotool x11-utils xauth libxfixes-dev sway grim wtype)
 fi
 
 missing=()
