@@ -49,6 +49,11 @@ QByteArray VesperaRun::settingsContents() const
     return file.readAll();
 }
 
+void VesperaRun::setEnvironment(const QString& name, const QString& value)
+{
+    m_environment.append({name, value});
+}
+
 bool VesperaRun::start(const QStringList& arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -61,6 +66,13 @@ bool VesperaRun::start(const QStringList& arguments)
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("SESSION_MANAGER"));
     environment.remove(QStringLiteral("VESPERA_TEST_DISPLAY"));
+    environment.remove(QStringLiteral("XDG_SESSION_TYPE"));
+    for (const auto& variable : qAsConst(m_environment)) {
+        if (variable.second.isNull())
+            environment.remove(variable.first);
+        else
+            environment.insert(variable.first, variable.second);
+    }
     m_process.setProcessEnvironment(environment);
     m_process.start(m_executable, arguments);
     return m_process.waitForStarted(5000);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVector>
 
 namespace testsupport {
 
@@ -22,6 +23,9 @@ public:
     /// Returns the settings file's contents, or a null array when there is none.
     QByteArray settingsContents() const;
 
+    /// Sets a variable of the run's environment, over the defaults, or removes it when the value is null; before the start.
+    void setEnvironment(const QString& name, const QString& value);
+
     /// Starts the program with the arguments and waits until it runs.
     bool start(const QStringList& arguments);
     /// Returns the process id while it runs.
@@ -32,6 +36,8 @@ public:
     bool waitForExit(int timeoutMs);
     /// Returns whether the program ended normally (not by a signal or crash) with exit code 0.
     bool exitedCleanly() const;
+    /// Returns whether the program has ended through a signal or a crash rather than by exiting.
+    bool endedBySignal() const { return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::CrashExit; }
     /// Returns the exit code and status and what the program printed, for failure messages.
     QString report();
     /// Returns what the program printed on its error output so far.
@@ -45,6 +51,7 @@ private:
     QString m_executable;
     QProcess m_process;
     QByteArray m_errorOutput;
+    QVector<QPair<QString, QString>> m_environment;
 };
 
 } // namespace testsupport
