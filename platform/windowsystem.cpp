@@ -51,14 +51,20 @@ bool hasWaylandPlugin()
 
 QByteArray platformPluginsFor(const Session& session, WindowSystemNeed need)
 {
-    if (!session.platformOverride.isEmpty() || need == WindowSystemNeed::X11)
+    if (!session.platformOverride.isEmpty())
         return QByteArray();
     const bool waylandSession = session.sessionType == "wayland" && !session.waylandDisplay.isEmpty();
-    if (!waylandSession || !session.waylandPlugin)
-        return QByteArray();
-    // The toolkit tries the list in order: with an X server beside the
-    // compositor, a Wayland connection that fails still leaves X11.
-    return session.x11Display.isEmpty() ? QByteArrayLiteral("wayland") : QByteArrayLiteral("wayland;xcb");
+    if (waylandSession && need == WindowSystemNeed::Any && session.waylandPlugin) {
+        // The toolkit tries the list in order: with an X server beside the
+        // compositor, a Wayland connection that fails still leaves X11.
+        return session.x11Display.isEmpty() ? QByteArrayLiteral("wayland") : QByteArrayLiteral("wayland;xcb");
+    }
+    // Everything else runs on X11. The toolkit itself turns to Wayland
+    // whenever XDG_SESSION_TYPE says so, plug-in or not, so X11 is named
+    // there; without an X server nothing else could serve anyway.
+    if (session.sessionType == "wayland" && !session.x11Display.isEmpty())
+        return QByteArrayLiteral("xcb");
+    return QByteArray();
 }
 
 Session currentSession()

@@ -21,7 +21,7 @@ struct Session {
     bool waylandPlugin = false;  ///< whether the toolkit's Wayland platform plug-in is installed
 };
 
-/// Returns the platform plug-ins to try, in the form QT_QPA_PLATFORM takes, or an empty array to leave the toolkit's own choice (X11 on Linux) alone.
+/// Returns the platform plug-ins to try, in the form QT_QPA_PLATFORM takes, or an empty array to leave the toolkit's own choice alone: Wayland in a Wayland session (both XDG_SESSION_TYPE=wayland and WAYLAND_DISPLAY) when the plug-in is there and the run can use it, X11 otherwise.
 QByteArray platformPluginsFor(const Session& session, WindowSystemNeed need);
 
 /// Returns this process's session as the environment and the installed plug-ins describe it.
