@@ -7,6 +7,7 @@
 #include "app/screenchoice.h"
 #include "platform/displayprobe.h"
 #include "platform/quitsignals.h"
+#include "platform/windowsystem.h"
 #include "ui/qtdialogsetting.h"
 
 #include <QFileInfo>
@@ -136,11 +137,12 @@ int main(int argc, char** argv)
     int exitCode = 0;
     if (endsAtOnce(earlyArguments, program, &exitCode))
         return exitCode;
-    // Under X11 the host names an X11 window, which only the X11 platform
-    // can draw in, also where the toolkit would choose Wayland.
-    if (earlyArguments.run == Arguments::Run::Hosted && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
-        && platform::defaultToolkitPlatform() == QLatin1String("xcb"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    // The window system is fixed when the application object is made; the
+    // preview's and a hosted run's host is an X11 window, which only the X11
+    // platform can draw in, also where the toolkit would choose Wayland.
+    const bool hostIsX11 =
+        earlyArguments.run == Arguments::Run::Preview || earlyArguments.run == Arguments::Run::Hosted;
+    platform::chooseWindowSystem(hostIsX11 ? platform::WindowSystemNeed::X11 : platform::WindowSystemNeed::Any);
     const QString displayError = DisplayCheck::unreachableDisplay(early, QProcessEnvironment::systemEnvironment());
     if (!displayError.isEmpty()) {
         printError(displayError);
@@ -195,5 +197,8 @@ int main(int argc, char** argv)
     hosted.clear();
     delete settings;
     delete preview;
+    // Under Wayland the toolkit's teardown can freeze unless the connection
+    // has settled first (see platform/windowsystem_linux.cpp).
+    platform::settleWindowSystem();
     return result;
 }

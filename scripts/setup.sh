@@ -6,10 +6,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools qt5-image-formats-plugins
-          libqt5svg5 libx11-dev libxcb1-dev fonts-dejavu-core libbenchmark-dev)
+          libqt5svg5 libx11-dev libxcb1-dev fonts-dejavu-core libbenchmark-dev
+          qtbase5-private-dev libwayland-dev qtwayland5)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xserver-xephyr xdotool x11-utils xauth libxfixes-dev
              xscreensaver xsecurelock                       # the real screen-saver hosts
+             sway grim wtype                                # a headless Wayland compositor
              dpkg-dev lintian desktop-file-utils man-db     # the .deb and its checks
              g++-mingw-w64-x86-64-posix)                    # syntax check of the Windows files
 fi

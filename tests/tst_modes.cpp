@@ -120,6 +120,7 @@ private slots:
     void twoMonitors();
     void twoMonitorsManualClose();
     void twoMonitorsCountMovesPerWindow();
+    void fullScreenEndsWhenXServerGoes();
 
 private:
     QVector<quint32> startFullScreen(VesperaRun& run, XDisplay& x, int screens);
@@ -581,6 +582,24 @@ void TestModes::twoMonitorsCountMovesPerWindow()
     QVERIFY(nested.movePointer(2500, 600));
     QVERIFY2(run.waitForExit(kExitTimeoutMs), qPrintable(run.report()));
     QVERIFY2(run.exitedCleanly(), qPrintable(run.report()));
+}
+
+void TestModes::fullScreenEndsWhenXServerGoes()
+{
+    // A server of this test's own, ended under the running program.
+    auto server = std::make_unique<NestedXServer>(QStringList{"-screen", "800x600"});
+    QVERIFY2(server->isRunning(), qPrintable(server->output()));
+    auto nested = std::make_unique<XDisplay>(server->display());
+    QVERIFY(nested->isOpen());
+    VesperaRun run(kExecutable, server->display());
+    QVERIFY2(startFullScreen(run, *nested, 1).size() == 1, qPrintable(run.report()));
+
+    // This test's own connection goes first: Xlib ends a program whose server vanishes under it.
+    nested.reset();
+    server.reset();
+    QVERIFY2(run.waitForExit(kExitTimeoutMs), qPrintable(run.report()));
+    QVERIFY2(!run.endedBySignal(), qPrintable(run.report()));
+    QVERIFY(run.settingsContents().isNull());
 }
 
 VESPERA_TEST_MAIN_X11(TestModes)

@@ -65,6 +65,7 @@ bool VesperaRun::start(const QStringList& arguments)
     environment.remove(QStringLiteral("SESSION_MANAGER"));
     environment.remove(QStringLiteral("VESPERA_TEST_DISPLAY"));
     environment.remove(QStringLiteral("XSCREENSAVER_WINDOW"));
+    environment.remove(QStringLiteral("XDG_SESSION_TYPE"));
     environment.insert(m_overrides);
     for (const QString& name : m_unset)
         environment.remove(name);
@@ -75,6 +76,10 @@ bool VesperaRun::start(const QStringList& arguments)
 
 void VesperaRun::setEnvironment(const QString& name, const QString& value)
 {
+    if (value.isNull()) {
+        unsetEnvironment(name);
+        return;
+    }
     m_unset.removeAll(name);
     m_overrides.insert(name, value);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVector>
 
 namespace testsupport {
 
@@ -23,7 +24,8 @@ public:
     /// Returns the settings file's contents, or a null array when there is none.
     QByteArray settingsContents() const;
 
-    /// Sets an environment variable for the run (after the run's own: HOME, DISPLAY, QT_QPA_PLATFORM...).
+    /// Sets an environment variable for the run (after the run's own: HOME, DISPLAY, QT_QPA_PLATFORM...);
+    /// a null value leaves it out, as unsetEnvironment does.
     void setEnvironment(const QString& name, const QString& value);
     /// Leaves an environment variable out of the run, the run's own included.
     void unsetEnvironment(const QString& name);
@@ -44,6 +46,8 @@ public:
     bool waitForExit(int timeoutMs);
     /// Returns whether the program ended normally (not by a signal or crash) with exit code 0.
     bool exitedCleanly() const;
+    /// Returns whether the program has ended through a signal or a crash rather than by exiting.
+    bool endedBySignal() const { return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::CrashExit; }
     /// Returns the exit code and status and what the program printed, for failure messages.
     QString report();
     /// Returns what the program printed on its error output so far.

@@ -1,0 +1,100 @@
+#include "platform/windowsystem.h"
+
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <qpa/qplatformnativeinterface.h>
+
+#include <wayland-client.h>
+
+#include <cerrno>
+#include <poll.h>
+
+// Why a Wayland run settles before the application object goes:
+//
+// The toolkit reads the Wayland connection on a thread of its own. The main
+// thread prepares each read for it (wl_display_prepare_read) and wakes it;
+// the thread then polls and reads. When the application object is destroyed,
+// the toolkit stops that thread, and a thread that is stopped after such a
+// wake-up but before it has run quits without reading or cancelling the read
+// prepared for it. libwayland then waits for a reader that is gone: the
+// toolkit's second reader thread (frame callbacks) blocks for ever in
+// wl_display_read_events as soon as the compositor sends anything, and the
+// application's destructor waits for that thread in QThread::wait. Both
+// clocks stay on screen, frozen, until SIGKILL.
+//
+// The main thread's last read preparation happens in the event loop, before
+// exec() returns. One round trip to the compositor afterwards cannot finish
+// until every read prepared before it has been read, so once it returns no
+// prepared read is left over for the destructor to strand.
+
+namespace platform {
+
+namespace {
+
+// Bounds the wait for a compositor that does not answer; a live one answers
+// within milliseconds.
+constexpr int kSettleTimeoutMs = 500;
+
+void onSyncDone(void* data, wl_callback*, uint32_t)
+{
+    *static_cast<bool*>(data) = true;
+}
+
+const wl_callback_listener kSyncListener = {onSyncDone};
+
+wl_display* toolkitDisplay()
+{
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+        return nullptr;
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    return native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
+}
+
+// Reads until the callback is done or the deadline passes. The events go to
+// a queue of this function's own, so the toolkit's events stay where they
+// are for its own dispatch.
+void waitForCallback(wl_display* display, wl_event_queue* queue, const bool& done)
+{
+    const QDeadlineTimer deadline(kSettleTimeoutMs);
+    while (!done && !deadline.hasExpired()) {
+        if (wl_display_prepare_read_queue(display, queue) != 0) {
+            wl_display_dispatch_queue_pending(display, queue);
+            continue;
+        }
+        pollfd descriptor = {wl_display_get_fd(display), POLLIN, 0};
+        const int ready = ::poll(&descriptor, 1, int(deadline.remainingTime()));
+        if (ready <= 0) {
+            wl_display_cancel_read(display);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            return;
+        }
+        if (wl_display_read_events(display) != 0)
+            return;
+        wl_display_dispatch_queue_pending(display, queue);
+    }
+}
+
+} // namespace
+
+void settleWindowSystem()
+{
+    wl_display* display = toolkitDisplay();
+    if (!display)
+        return;
+    wl_event_queue* queue = wl_display_create_queue(display);
+    // A wrapper puts the callback on the private queue from its creation,
+    // before the toolkit's thread can see its answer.
+    auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+    wl_callback* callback = wl_display_sync(wrapper);
+    wl_proxy_wrapper_destroy(wrapper);
+    bool done = false;
+    wl_callback_add_listener(callback, &kSyncListener, &done);
+    if (wl_display_flush(display) >= 0 || errno == EAGAIN)
+        waitForCallback(display, queue, done);
+    wl_callback_destroy(callback);
+    wl_event_queue_destroy(queue);
+}
+
+} // namespace platform

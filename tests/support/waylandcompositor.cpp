@@ -1,0 +1,310 @@
+#include "support/waylandcompositor.h"
+
+#include "support/vesperarun.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+constexpr int kStartTimeoutMs = 15000;
+constexpr int kToolTimeoutMs = 10000;
+constexpr int kPollMs = 50;
+// wtype sleeps this long before typing nothing: a keyboard that stays, so
+// that each key typed later reaches a client whose keyboard is already set up.
+const QString kKeyboardHoldMs = QStringLiteral("86400000");
+
+const QString kConfig = QStringLiteral(
+    "xwayland disable\n"
+    "output HEADLESS-1 mode 1920x1080 position 0 0\n"
+    "output HEADLESS-2 mode 1280x1024 position 1920 0\n"
+    "exec swaymsg create_output\n");
+
+const QVector<QPair<QString, QRect>> kOutputs = {
+    {QStringLiteral("HEADLESS-1"), QRect(0, 0, 1920, 1080)},
+    {QStringLiteral("HEADLESS-2"), QRect(1920, 0, 1280, 1024)},
+};
+
+QRect rectOf(const QJsonObject& node)
+{
+    const QJsonObject rect = node.value(QStringLiteral("rect")).toObject();
+    return QRect(rect.value(QStringLiteral("x")).toInt(), rect.value(QStringLiteral("y")).toInt(),
+                 rect.value(QStringLiteral("width")).toInt(), rect.value(QStringLiteral("height")).toInt());
+}
+
+void collectViews(const QJsonObject& node, const QString& output, qint64 pid, QVector<WaylandView>& views)
+{
+    const QString type = node.value(QStringLiteral("type")).toString();
+    const QString here = type == QLatin1String("output") ? node.value(QStringLiteral("name")).toString() : output;
+    if ((type == QLatin1String("con") || type == QLatin1String("floating_con"))
+        && node.value(QStringLiteral("pid")).toVariant().toLongLong() == pid) {
+        WaylandView view;
+        view.id = node.value(QStringLiteral("id")).toVariant().toLongLong();
+        view.output = here;
+        view.rect = rectOf(node);
+        view.fullScreen = node.value(QStringLiteral("fullscreen_mode")).toInt() != 0;
+        view.focused = node.value(QStringLiteral("focused")).toBool();
+        views.append(view);
+    }
+    for (const char* children : {"nodes", "floating_nodes"}) {
+        const QJsonArray nodes = node.value(QLatin1String(children)).toArray();
+        for (const QJsonValue& child : nodes)
+            collectViews(child.toObject(), here, pid, views);
+    }
+}
+
+// sway refuses to run as root; a root test hands it to nobody.
+class CompositorProcess : public QProcess
+{
+public:
+    uid_t uid = 0;
+    gid_t gid = 0;
+
+protected:
+    void setupChildProcess() override
+    {
+        if (uid == 0)
+            return;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(127);
+    }
+};
+
+} // namespace
+
+WaylandCompositor::WaylandCompositor()
+{
+    m_running = start() && waitUntilReady();
+    if (!m_running && m_sway)
+        m_failure += QStringLiteral("; sway printed: ") + QString::fromLocal8Bit(m_sway->readAll());
+}
+
+WaylandCompositor::~WaylandCompositor()
+{
+    stop();
+}
+
+bool WaylandCompositor::start()
+{
+    for (const char* tool : {"sway", "swaymsg", "grim", "wtype"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
+            m_failure = QStringLiteral("%1 is not installed (./test.sh installs it)").arg(QLatin1String(tool));
+            return false;
+        }
+    }
+    m_runtime = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vespera-sway-XXXXXX"));
+    if (!m_runtime->isValid()) {
+        m_failure = QStringLiteral("no runtime directory: ") + m_runtime->errorString();
+        return false;
+    }
+    const QString runtime = m_runtime->path();
+    auto sway = std::make_unique<CompositorProcess>();
+    if (::geteuid() == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (!nobody) {
+            m_failure = QStringLiteral("running as root, and there is no user nobody to run sway as");
+            return false;
+        }
+        sway->uid = nobody->pw_uid;
+        sway->gid = nobody->pw_gid;
+        // The compositor owns its runtime directory (it checks); the tests,
+        // as root, reach its socket by absolute path all the same.
+        if (::chown(QFile::encodeName(runtime).constData(), sway->uid, sway->gid) != 0) {
+            m_failure = QStringLiteral("cannot hand %1 to nobody").arg(runtime);
+            return false;
+        }
+    }
+    const QString config = runtime + QStringLiteral("/config");
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly) || file.write(kConfig.toUtf8()) != kConfig.size()) {
+        m_failure = QStringLiteral("cannot write ") + config;
+        return false;
+    }
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    environment.insert(QStringLiteral("HOME"), runtime);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+    environment.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
+    sway->setProcessEnvironment(environment);
+    sway->setProcessChannelMode(QProcess::MergedChannels);
+    sway->start(QStringLiteral("sway"), {QStringLiteral("-c"), config});
+    m_sway = std::move(sway);
+    if (!m_sway->waitForStarted(kStartTimeoutMs)) {
+        m_failure = QStringLiteral("sway did not start: ") + m_sway->errorString();
+        return false;
+    }
+    return true;
+}
+
+bool WaylandCompositor::waitUntilReady()
+{
+    const QDir runtime(m_runtime->path());
+    QElapsedTimer timer;
+    timer.start();
+    // The sockets first, then both outputs in place.
+    while (m_socket.isEmpty() || m_ipcSocket.isEmpty()) {
+        if (m_sway->state() == QProcess::NotRunning || timer.elapsed() > kStartTimeoutMs) {
+            m_failure = QStringLiteral("sway made no sockets in %1").arg(runtime.path());
+            return false;
+        }
+        QThread::msleep(kPollMs);
+        const QStringList sockets = runtime.entryList({QStringLiteral("wayland-*")}, QDir::System);
+        for (const QString& name : sockets) {
+            if (!name.endsWith(QLatin1String(".lock")))
+                m_socket = runtime.filePath(name);
+        }
+        const QStringList ipc = runtime.entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::System);
+        if (!ipc.isEmpty())
+            m_ipcSocket = runtime.filePath(ipc.first());
+    }
+    for (;;) {
+        QByteArray json;
+        int placed = 0;
+        if (runTool(QStringLiteral("swaymsg"), {QStringLiteral("-s"), m_ipcSocket, QStringLiteral("-r"),
+                                                QStringLiteral("-t"), QStringLiteral("get_outputs")},
+                    &json)) {
+            const QJsonArray outputs = QJsonDocument::fromJson(json).array();
+            for (const QJsonValue& value : outputs) {
+                const QJsonObject output = value.toObject();
+                for (const auto& expected : kOutputs) {
+                    if (output.value(QStringLiteral("name")).toString() == expected.first
+                        && output.value(QStringLiteral("active")).toBool() && rectOf(output) == expected.second)
+                        ++placed;
+                }
+            }
+        }
+        if (placed == kOutputs.size())
+            break;
+        if (m_sway->state() == QProcess::NotRunning || timer.elapsed() > kStartTimeoutMs) {
+            m_failure = QStringLiteral("sway did not place both outputs: ") + QString::fromUtf8(json);
+            return false;
+        }
+        QThread::msleep(kPollMs);
+    }
+    // A keyboard that stays for the whole run: without it the seat has none,
+    // and each typed key would first have to make clients set one up.
+    m_keyboard.setProcessEnvironment(clientEnvironment());
+    m_keyboard.start(QStringLiteral("wtype"), {QStringLiteral("-s"), kKeyboardHoldMs});
+    for (;;) {
+        QByteArray json;
+        runTool(QStringLiteral("swaymsg"),
+                {QStringLiteral("-s"), m_ipcSocket, QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_inputs")},
+                &json);
+        const QJsonArray inputs = QJsonDocument::fromJson(json).array();
+        for (const QJsonValue& input : inputs) {
+            if (input.toObject().value(QStringLiteral("type")).toString() == QLatin1String("keyboard"))
+                return true;
+        }
+        if (m_keyboard.state() == QProcess::NotRunning || timer.elapsed() > kStartTimeoutMs) {
+            m_failure = QStringLiteral("no keyboard in the seat: ") + QString::fromLocal8Bit(m_keyboard.readAll());
+            return false;
+        }
+        QThread::msleep(kPollMs);
+    }
+}
+
+QVector<WaylandView> WaylandCompositor::views(qint64 pid)
+{
+    QVector<WaylandView> views;
+    QByteArray json;
+    if (m_running
+        && runTool(QStringLiteral("swaymsg"),
+                   {QStringLiteral("-s"), m_ipcSocket, QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")},
+                   &json))
+        collectViews(QJsonDocument::fromJson(json).object(), QString(), pid, views);
+    return views;
+}
+
+QVector<WaylandView> WaylandCompositor::waitForViews(qint64 pid, int count, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QVector<WaylandView> found = views(pid);
+    while (found.size() != count && timer.elapsed() < timeoutMs) {
+        QThread::msleep(kPollMs);
+        found = views(pid);
+    }
+    return found;
+}
+
+bool WaylandCompositor::command(const QString& command)
+{
+    return m_running && runTool(QStringLiteral("swaymsg"), {QStringLiteral("-s"), m_ipcSocket, QStringLiteral("--"), command});
+}
+
+QImage WaylandCompositor::screenshot(const QString& output)
+{
+    QByteArray png;
+    if (!m_running || !runTool(QStringLiteral("grim"), {QStringLiteral("-o"), output, QStringLiteral("-")}, &png))
+        return QImage();
+    return QImage::fromData(png, "PNG");
+}
+
+bool WaylandCompositor::typeKey(const QString& key)
+{
+    return m_running && runTool(QStringLiteral("wtype"), {QStringLiteral("-k"), key});
+}
+
+void WaylandCompositor::stop()
+{
+    m_running = false;
+    for (QProcess* process : {&m_keyboard, m_sway.get()}) {
+        if (!process || process->state() == QProcess::NotRunning)
+            continue;
+        process->terminate();
+        if (!process->waitForFinished(3000))
+            process->kill();
+        process->waitForFinished(1000);
+    }
+}
+
+bool WaylandCompositor::runTool(const QString& program, const QStringList& arguments, QByteArray* output)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(clientEnvironment());
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(kToolTimeoutMs)) {
+        tool.kill();
+        tool.waitForFinished(1000);
+        return false;
+    }
+    if (output)
+        *output = tool.readAllStandardOutput();
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+QProcessEnvironment WaylandCompositor::clientEnvironment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_socket);
+    environment.remove(QStringLiteral("DISPLAY"));
+    return environment;
+}
+
+void enterWaylandSession(VesperaRun& run, const WaylandCompositor& compositor)
+{
+    run.setEnvironment(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    run.setEnvironment(QStringLiteral("WAYLAND_DISPLAY"), compositor.socket());
+    run.setEnvironment(QStringLiteral("DISPLAY"), QString());
+    run.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QString());
+}
+
+} // namespace testsupport
