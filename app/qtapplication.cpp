@@ -100,6 +100,11 @@ void QtApplication::setTimeFormat(const QString& value)
     change(&Settings::timeFormat, value);
 }
 
+void QtApplication::setTextShadow(bool value)
+{
+    change(&Settings::textShadow, value);
+}
+
 void QtApplication::loadSettings()
 {
     const auto store = platform::openUserSettings(m_registryPath, QCoreApplication::applicationName());

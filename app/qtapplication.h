@@ -36,6 +36,7 @@ public:
     QString dateFormat() const { return m_settings.dateFormat; }
     QString filenameImage() const { return m_settings.filenameImage; }
     QString timeFormat() const { return m_settings.timeFormat; }
+    bool textShadow() const { return m_settings.textShadow; }
 
     /// Returns the active face; the application keeps ownership.
     QtVisual* visual() { return m_visual; }
@@ -52,6 +53,7 @@ public:
     void setDateFormat(const QString& value);
     void setFilenameImage(const QString& value);
     void setTimeFormat(const QString& value);
+    void setTextShadow(bool value);
 
     /// Reads all eleven settings from the user's store; a broken value takes its key's default.
     void loadSettings();

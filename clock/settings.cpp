@@ -20,5 +20,6 @@ bool Settings::operator==(const Settings& other) const
     return manualClose == other.manualClose && imageMode == other.imageMode && mode == other.mode
         && colorBackground == other.colorBackground && colorValue1 == other.colorValue1
         && colorValue2 == other.colorValue2 && colorText == other.colorText && fontText == other.fontText
-        && dateFormat == other.dateFormat && filenameImage == other.filenameImage && timeFormat == other.timeFormat;
+        && dateFormat == other.dateFormat && filenameImage == other.filenameImage && timeFormat == other.timeFormat
+        && textShadow == other.textShadow;
 }

@@ -36,7 +36,7 @@ using testsupport::ModalDriver;
 namespace {
 
 enum class Control { Background, Value1, Value2, Text, Font, OpenFile, RemoveFile, ImageMode, Mode, DateFormat,
-                     TimeFormat, ManualClose };
+                     TimeFormat, ManualClose, TextShadow };
 
 const QColor kChosen(200, 30, 60);
 
@@ -76,7 +76,8 @@ struct Controls
             else if (field->toolTip().startsWith(QLatin1String("Expression\tOutput\nh\t")))
                 time = field;
         }
-        manualClose = dialog->findChild<QCheckBox*>();
+        for (auto* box : dialog->findChildren<QCheckBox*>())
+            (box->text() == QLatin1String("Shadow behind text") ? textShadow : manualClose) = box;
         clock = dialog->findChild<QtClock*>();
     }
 
@@ -93,6 +94,7 @@ struct Controls
     QLineEdit* date = nullptr;
     QLineEdit* time = nullptr;
     QCheckBox* manualClose = nullptr;
+    QCheckBox* textShadow = nullptr;
     QtClock* clock = nullptr;
 };
 
@@ -132,6 +134,7 @@ QVariant setting(Control control)
     case Control::DateFormat: return app->dateFormat();
     case Control::TimeFormat: return app->timeFormat();
     case Control::ManualClose: return app->manualClose();
+    case Control::TextShadow: return app->textShadow();
     }
     return {};
 }
@@ -164,6 +167,7 @@ private slots:
     void previewShowsBackgroundColour();
     void previewShowsPictureRemoved();
     void previewShowsWatch();
+    void previewShowsTextShadow();
     void toolTipsAndItems();
     void tuneLinkAndButtons();
 
@@ -194,6 +198,7 @@ void TestSettingDialog::init()
     app->setColorValue2(Qt::darkBlue);
     app->setColorText(Qt::white);
     app->setManualClose(false);
+    app->setTextShadow(false);
     app->setDateFormat(QStringLiteral("d MMMM yyyy"));
     app->setTimeFormat(QStringLiteral("hh:mm:ss"));
     m_dialog = std::make_unique<QtDialogSetting>(nullptr);
@@ -242,6 +247,7 @@ void TestSettingDialog::destructionWritesAllSettings()
 {
     const Controls controls(m_dialog.get());
     QTest::mouseClick(controls.remove, Qt::LeftButton);
+    controls.textShadow->click();
     QVERIFY(!QFile::exists(storePath()));
     m_dialog->close();
     QVERIFY(!QFile::exists(storePath()));
@@ -251,9 +257,11 @@ void TestSettingDialog::destructionWritesAllSettings()
     QStringList keys = store.allKeys();
     keys.sort();
     QCOMPARE(keys, QStringList({"ColorBackground", "ColorText", "ColorValue1", "ColorValue2", "DateFormat",
-                                "FilenameImage", "FontText", "ImageMode", "ManualClose", "Mode", "TimeFormat"}));
+                                "FilenameImage", "FontText", "ImageMode", "ManualClose", "Mode", "TextShadow",
+                                "TimeFormat"}));
     QCOMPARE(store.value("DateFormat").toString(), QStringLiteral("d MMMM yyyy"));
     QCOMPARE(store.value("ColorValue2").toString(), QStringLiteral("#000080"));
+    QCOMPARE(store.value("TextShadow").toString(), QStringLiteral("true"));
 }
 
 void TestSettingDialog::controlDrivesSetter_data()
@@ -272,13 +280,15 @@ void TestSettingDialog::controlDrivesSetter_data()
     QTest::newRow("date format typed") << Control::DateFormat << QVariant(QStringLiteral("d MMMM yyyy!"));
     QTest::newRow("time format typed") << Control::TimeFormat << QVariant(QStringLiteral("hh:mm:ss!"));
     QTest::newRow("manual close by space bar") << Control::ManualClose << QVariant(true);
+    QTest::newRow("text shadow by space bar") << Control::TextShadow << QVariant(true);
 }
 
 void TestSettingDialog::controlDrivesSetter()
 {
     QFETCH(Control, control);
     QFETCH(QVariant, expected);
-    if (expected == QVariant(QStringLiteral("<picture>")))
+    // Compared as text: QVariant would find any non-empty text equal to true.
+    if (expected.userType() == QMetaType::QString && expected.toString() == QLatin1String("<picture>"))
         expected = m_picture;
     QtApplication::instance()->setFilenameImage(QStringLiteral("/some/earlier.png"));
     const Controls c(m_dialog.get());
@@ -303,6 +313,10 @@ void TestSettingDialog::controlDrivesSetter()
     case Control::ManualClose:
         c.manualClose->setFocus();
         QTest::keyClick(c.manualClose, Qt::Key_Space);
+        break;
+    case Control::TextShadow:
+        c.textShadow->setFocus();
+        QTest::keyClick(c.textShadow, Qt::Key_Space);
         break;
     }
     QCOMPARE(setting(control), expected);
@@ -380,6 +394,29 @@ void TestSettingDialog::previewShowsWatch()
     QCOMPARE(frame.pixelColor(2, 2), QColor(Qt::black));
 }
 
+void TestSettingDialog::previewShowsTextShadow()
+{
+    // White text on a pale background: the shadow darkens the pixels around the glyphs.
+    auto* app = QtApplication::instance();
+    app->setColorBackground(QColor(0xe0, 0xe0, 0xe0));
+    const Controls c(m_dialog.get());
+    const auto darkPixels = [&c]() {
+        c.clock->grab();
+        const QImage& frame = c.clock->frame();
+        int count = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                count += qGray(frame.pixel(x, y)) < 0x80;
+        return count;
+    };
+    QCOMPARE(darkPixels(), 0);
+    c.textShadow->click();
+    QVERIFY(app->textShadow());
+    QVERIFY(darkPixels() > 1000);
+    c.textShadow->click();
+    QCOMPARE(darkPixels(), 0);
+}
+
 void TestSettingDialog::toolTipsAndItems()
 {
     const Controls c(m_dialog.get());
@@ -402,6 +439,7 @@ void TestSettingDialog::toolTipsAndItems()
     QCOMPARE(modes, QStringList({"Abacus", "Bar", "Circular", "Date", "DateTime", "Pie", "Time", "Watch"}));
     QCOMPARE(c.mode->currentIndex(), 4);
     QCOMPARE(c.manualClose->text(), QStringLiteral("Manual close (ALT+F4)"));
+    QVERIFY(!c.textShadow->toolTip().isEmpty());
 
     // The form's rows, top to bottom.
     auto* form = qobject_cast<QFormLayout*>(m_dialog->layout());
@@ -412,7 +450,10 @@ void TestSettingDialog::toolTipsAndItems()
         auto* label = form->itemAt(row, QFormLayout::LabelRole);
         labels << (label && label->widget() ? qobject_cast<QLabel*>(label->widget())->text() : QString());
     }
-    QCOMPARE(labels, QStringList({"", "Color:", "Image:", "Mode:", "Text:", "Date & time format:", "", "", "", ""}));
+    QCOMPARE(labels, QStringList({"", "Color:", "Image:", "Mode:", "Text:", "Date & time format:", "", "", "", "", ""}));
+    // The shadow's check box directly under the manual-close one.
+    QCOMPARE(form->itemAt(7, QFormLayout::SpanningRole)->widget(), c.manualClose);
+    QCOMPARE(form->itemAt(8, QFormLayout::SpanningRole)->widget(), c.textShadow);
     QCOMPARE(form->itemAt(0, QFormLayout::SpanningRole)->widget(), c.clock);
     // Shown as written: with a buddy the ampersand would become a mnemonic.
     QCOMPARE(qobject_cast<QLabel*>(form->itemAt(5, QFormLayout::LabelRole)->widget())->buddy(), nullptr);

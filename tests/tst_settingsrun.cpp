@@ -26,7 +26,8 @@ QStringList storedKeys(const VesperaRun& run)
 }
 
 const QStringList kAllKeys = {"ColorBackground", "ColorText", "ColorValue1", "ColorValue2", "DateFormat",
-                              "FilenameImage",   "FontText",  "ImageMode",   "ManualClose", "Mode", "TimeFormat"};
+                              "FilenameImage",   "FontText",  "ImageMode",   "ManualClose", "Mode", "TextShadow",
+                              "TimeFormat"};
 
 } // namespace
 
@@ -97,7 +98,7 @@ void TestSettingsRun::opensDialogAndSavesOnClose()
     QVERIFY2(run.waitForExit(kExitTimeoutMs), qPrintable(run.report()));
     QVERIFY2(run.exitedCleanly(), qPrintable(run.report()));
 
-    // All eleven settings, the loaded ones kept.
+    // Every setting, the loaded ones kept.
     QCOMPARE(storedKeys(run), kAllKeys);
     QSettings store(run.settingsPath(), QSettings::IniFormat);
     QCOMPARE(store.value("Mode").toInt(), 7);

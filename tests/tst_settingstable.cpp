@@ -51,6 +51,7 @@ private slots:
     void fontSizeHeldToRange_data();
     void fontSizeHeldToRange();
     void hugePatternsRefused();
+    void oldFileWithoutNewKeysLoads();
 
 private:
     Settings m_defaults = Settings::defaults();
@@ -74,6 +75,7 @@ void TestSettingsTable::init()
     app->setDateFormat(defaults.dateFormat);
     app->setFilenameImage(defaults.filenameImage);
     app->setTimeFormat(defaults.timeFormat);
+    app->setTextShadow(defaults.textShadow);
 }
 
 void TestSettingsTable::storedValueLoadsAndSaves_data()
@@ -92,6 +94,11 @@ void TestSettingsTable::storedValueLoadsAndSaves_data()
     QTest::newRow("ManualClose false") << "ManualClose" << "false" << "false";
     QTest::newRow("ManualClose word") << "ManualClose" << "sometimes" << "false";
     QTest::newRow("ManualClose empty") << "ManualClose" << "" << "false";
+    QTest::newRow("TextShadow true") << "TextShadow" << "true" << "true";
+    QTest::newRow("TextShadow 1") << "TextShadow" << "1" << "true";
+    QTest::newRow("TextShadow false") << "TextShadow" << "false" << "false";
+    QTest::newRow("TextShadow word") << "TextShadow" << "on" << "false";
+    QTest::newRow("TextShadow empty") << "TextShadow" << "" << "false";
 
     for (const char* key : {"ColorBackground", "ColorText", "ColorValue1", "ColorValue2"}) {
         const QString name = QString::fromLatin1(key);
@@ -199,6 +206,31 @@ void TestSettingsTable::hugePatternsRefused()
     app->loadSettings();
     QCOMPARE(app->timeFormat(), m_defaults.timeFormat);
     QCOMPARE(app->dateFormat(), m_defaults.dateFormat);
+}
+
+void TestSettingsTable::oldFileWithoutNewKeysLoads()
+{
+    // A file that an older build wrote: its eleven keys load, the newer ones keep their defaults, and the
+    // next save adds them in their stored forms.
+    writeStore("ManualClose=true\nColorBackground=#102030\nColorText=#fffff0\nColorValue1=#c0c0c0\n"
+               "ColorValue2=#000080\nDateFormat=d MMMM\nFilenameImage=\nFontText=DejaVu Sans,20,-1,5,50,0,0,0,0,0\n"
+               "ImageMode=1\nMode=3\nTimeFormat=hh:mm\n");
+    auto* app = QtApplication::instance();
+    app->loadSettings();
+    QCOMPARE(app->manualClose(), true);
+    QCOMPARE(app->colorBackground(), QColor(0x10, 0x20, 0x30));
+    QCOMPARE(app->mode(), 3);
+    QCOMPARE(app->timeFormat(), QStringLiteral("hh:mm"));
+    QCOMPARE(app->textShadow(), false);
+
+    app->setTextShadow(true);
+    app->saveSettings();
+    QCOMPARE(storedText(QStringLiteral("TextShadow")), QStringLiteral("true"));
+    QCOMPARE(storedText(QStringLiteral("DateFormat")), QStringLiteral("d MMMM"));
+    // And it comes back.
+    app->setTextShadow(false);
+    app->loadSettings();
+    QCOMPARE(app->textShadow(), true);
 }
 
 VESPERA_TEST_MAIN(TestSettingsTable)

@@ -118,6 +118,13 @@ QtDialogSetting::QtDialogSetting(QWidget* parent)
     connect(manualClose, &QAbstractButton::clicked, [](bool checked) {
         QtApplication::instance()->setManualClose(checked);
     });
+    auto* textShadow = new QCheckBox(QStringLiteral("Shadow behind text"), this);
+    textShadow->setToolTip(QStringLiteral("A soft black or white edge around the text, whichever stands out from "
+                                          "its colour, so that it stays readable over any picture"));
+    textShadow->setChecked(app->textShadow());
+    connect(textShadow, &QAbstractButton::clicked, [](bool checked) {
+        QtApplication::instance()->setTextShadow(checked);
+    });
 
     const QString tune = QStringLiteral("%1 %2 Recommended tune %3 %4")
                              .arg(QString(QChar(0x2669)), QString(QChar(0x266A)), QString(QChar(0x266B)),
@@ -150,6 +157,7 @@ QtDialogSetting::QtDialogSetting(QWidget* parent)
     form->addRow(new QLabel(QStringLiteral("Date & time format:"), this), formats);
     form->addRow(separator);
     form->addRow(manualClose);
+    form->addRow(textShadow);
     form->addRow(tuneLink);
     form->addRow(buttons);
 }
