@@ -39,51 +39,98 @@ qreal pixelSizeOf(const QFont& font, qreal dpi)
     return font.pointSizeF() * dpi / kPointsPerInch;
 }
 
-// Grows the mask by radius cells along one axis: each cell takes the largest value within reach.
-void grow(std::vector<int>& mask, int width, int height, int radius, bool vertical)
+// Each cell of the row takes the largest value within radius cells of it.
+void growRow(uchar* row, std::vector<uchar>& copy, int width, int radius)
 {
-    const int lines = vertical ? width : height;
-    const int length = vertical ? height : width;
-    const int step = vertical ? width : 1;
-    const int stride = vertical ? 1 : width;
-    std::vector<int> line(length);
-    for (int l = 0; l < lines; ++l) {
-        int* base = mask.data() + l * stride;
-        for (int i = 0; i < length; ++i)
-            line[i] = base[i * step];
-        for (int i = 0; i < length; ++i) {
-            int value = 0;
-            for (int k = std::max(0, i - radius); k <= std::min(length - 1, i + radius); ++k)
-                value = std::max(value, line[k]);
-            base[i * step] = value;
+    std::copy(row, row + width, copy.begin());
+    for (int x = 0; x < width; ++x) {
+        uchar value = 0;
+        for (int k = std::max(0, x - radius); k <= std::min(width - 1, x + radius); ++k)
+            value = std::max(value, copy[size_t(k)]);
+        row[x] = value;
+    }
+}
+
+// Each cell of the row takes the average of the 2 * radius + 1 cells around it, zero beyond the ends.
+void blurRow(uchar* row, std::vector<uchar>& copy, int width, int radius)
+{
+    std::copy(row, row + width, copy.begin());
+    const int span = 2 * radius + 1;
+    int sum = 0;
+    for (int k = 0; k <= std::min(radius, width - 1); ++k)
+        sum += copy[size_t(k)];
+    for (int x = 0; x < width; ++x) {
+        row[x] = uchar(sum / span);
+        if (x + radius + 1 < width)
+            sum += copy[size_t(x + radius + 1)];
+        if (x - radius >= 0)
+            sum -= copy[size_t(x - radius)];
+    }
+}
+
+// The same two steps down the columns, worked row by row so that memory is read in order.
+void growColumns(QImage& grid, std::vector<uchar>& copy, int radius)
+{
+    const int width = grid.width();
+    const int height = grid.height();
+    for (int y = 0; y < height; ++y)
+        std::copy(grid.constScanLine(y), grid.constScanLine(y) + width, copy.begin() + size_t(y) * width);
+    for (int y = 0; y < height; ++y) {
+        uchar* row = grid.scanLine(y);
+        for (int k = std::max(0, y - radius); k <= std::min(height - 1, y + radius); ++k) {
+            const uchar* other = copy.data() + size_t(k) * width;
+            for (int x = 0; x < width; ++x)
+                row[x] = std::max(row[x], other[x]);
         }
     }
 }
 
-// Averages the mask over 2 * radius + 1 cells along one axis, with zero beyond its ends.
-void blur(std::vector<int>& mask, int width, int height, int radius, bool vertical)
+void blurColumns(QImage& grid, std::vector<uchar>& copy, std::vector<int>& sums, int radius)
 {
-    const int lines = vertical ? width : height;
-    const int length = vertical ? height : width;
-    const int step = vertical ? width : 1;
-    const int stride = vertical ? 1 : width;
+    const int width = grid.width();
+    const int height = grid.height();
     const int span = 2 * radius + 1;
-    std::vector<int> line(length);
-    for (int l = 0; l < lines; ++l) {
-        int* base = mask.data() + l * stride;
-        for (int i = 0; i < length; ++i)
-            line[i] = base[i * step];
-        int sum = 0;
-        for (int k = 0; k <= std::min(radius, length - 1); ++k)
-            sum += line[k];
-        for (int i = 0; i < length; ++i) {
-            base[i * step] = sum / span;
-            if (i + radius + 1 < length)
-                sum += line[i + radius + 1];
-            if (i - radius >= 0)
-                sum -= line[i - radius];
+    for (int y = 0; y < height; ++y)
+        std::copy(grid.constScanLine(y), grid.constScanLine(y) + width, copy.begin() + size_t(y) * width);
+    std::fill(sums.begin(), sums.end(), 0);
+    for (int k = 0; k <= std::min(radius, height - 1); ++k) {
+        const uchar* other = copy.data() + size_t(k) * width;
+        for (int x = 0; x < width; ++x)
+            sums[size_t(x)] += other[x];
+    }
+    for (int y = 0; y < height; ++y) {
+        uchar* row = grid.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            row[x] = uchar(sums[size_t(x)] / span);
+        if (y + radius + 1 < height) {
+            const uchar* entering = copy.data() + size_t(y + radius + 1) * width;
+            for (int x = 0; x < width; ++x)
+                sums[size_t(x)] += entering[x];
+        }
+        if (y - radius >= 0) {
+            const uchar* leaving = copy.data() + size_t(y - radius) * width;
+            for (int x = 0; x < width; ++x)
+                sums[size_t(x)] -= leaving[x];
         }
     }
+}
+
+// Grows the glyphs' coverage by kGrowCells and softens its edge, along the rows and then the columns.
+void spread(QImage& grid)
+{
+    const int width = grid.width();
+    const int height = grid.height();
+    std::vector<uchar> copy(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        uchar* row = grid.scanLine(y);
+        growRow(row, copy, width, kGrowCells);
+        for (int pass = 0; pass < kBlurPasses; ++pass)
+            blurRow(row, copy, width, kBlurCells);
+    }
+    std::vector<int> sums(size_t(width), 0);
+    growColumns(grid, copy, kGrowCells);
+    for (int pass = 0; pass < kBlurPasses; ++pass)
+        blurColumns(grid, copy, sums, kBlurCells);
 }
 
 } // namespace
@@ -108,9 +155,9 @@ void draw(QPainter* painter, const QFont& font, const QRectF& rect, int flags, c
     const int width = (int(std::ceil(ink.right())) + pad - origin.x() + cell - 1) / cell;
     const int height = (int(std::ceil(ink.bottom())) + pad - origin.y() + cell - 1) / cell;
 
-    // The glyphs on the coarse grid, laid out at the same place and size as the text itself.
-    QImage grid(width, height, QImage::Format_ARGB32_Premultiplied);
-    grid.fill(Qt::transparent);
+    // The glyphs' coverage on the coarse grid, laid out at the same place and size as the text itself.
+    QImage grid(width, height, QImage::Format_Alpha8);
+    grid.fill(0);
     const int dotsPerMetre = qRound(dpi * kInchesPerMetre);
     grid.setDotsPerMeterX(dotsPerMetre);
     grid.setDotsPerMeterY(dotsPerMetre);
@@ -123,33 +170,23 @@ void draw(QPainter* painter, const QFont& font, const QRectF& rect, int flags, c
         gridPainter.setPen(Qt::black);
         gridPainter.drawText(rect, flags, text);
     }
+    spread(grid);
 
-    std::vector<int> mask(size_t(width) * size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(grid.constScanLine(y));
-        for (int x = 0; x < width; ++x)
-            mask[size_t(y) * width + x] = qAlpha(row[x]);
-    }
-    grow(mask, width, height, kGrowCells, false);
-    grow(mask, width, height, kGrowCells, true);
-    for (int pass = 0; pass < kBlurPasses; ++pass) {
-        blur(mask, width, height, kBlurCells, false);
-        blur(mask, width, height, kBlurCells, true);
-    }
-
-    // The halo in one colour, premultiplied by its alpha.
+    // The halo in one colour, premultiplied by its strengthened coverage.
+    QImage halo(width, height, QImage::Format_ARGB32_Premultiplied);
     const QRgb opaque = colour.rgb();
     for (int y = 0; y < height; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(grid.scanLine(y));
+        const uchar* coverage = grid.constScanLine(y);
+        QRgb* row = reinterpret_cast<QRgb*>(halo.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const int alpha = std::min(255, kGain * mask[size_t(y) * width + x]);
+            const int alpha = std::min(255, kGain * coverage[x]);
             row[x] = qPremultiply(qRgba(qRed(opaque), qGreen(opaque), qBlue(opaque), alpha));
         }
     }
 
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter->drawImage(QRectF(origin, QSizeF(width * cell, height * cell)), grid);
+    painter->drawImage(QRectF(origin, QSizeF(width * cell, height * cell)), halo);
     painter->restore();
 }
 
