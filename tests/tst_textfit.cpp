@@ -6,6 +6,7 @@
 #include "clock/facetable.h"
 #include "clock/framecomposer.h"
 #include "clock/qtvisual.h"
+#include "faces/textfit.h"
 
 #include <memory>
 
@@ -87,6 +88,8 @@ private slots:
     void everyLineInsideTheFrame();
     void fittingTextKeepsItsSize_data();
     void fittingTextKeepsItsSize();
+    void measuredGlyphsAreTheDrawnOnes_data();
+    void measuredGlyphsAreTheDrawnOnes();
 };
 
 void TestTextFit::everyLineInsideTheFrame_data()
@@ -198,6 +201,47 @@ void TestTextFit::fittingTextKeepsItsSize()
     QVERIFY2(device.rect().contains(ink), qPrintable(testsupport::describe(ink)));
     QVERIFY(testsupport::lineHeight(texts.first().font, device) < testsupport::lineHeight(font, device));
     QVERIFY2(ink.width() > 0.9 * width, qPrintable(QStringLiteral("%1 of %2").arg(ink.width()).arg(width)));
+}
+
+void TestTextFit::measuredGlyphsAreTheDrawnOnes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QFont>("font");
+
+    const int centre = Qt::AlignCenter;
+    const int right = Qt::AlignRight | Qt::AlignVCenter;
+    const QFont italic = defaultFont();
+    const QFont sans = pixelFont(QStringLiteral("DejaVu Sans"), 33);
+    QTest::newRow("italic, centred") << "Wednesday, 30 December 2020" << centre << italic;
+    QTest::newRow("italic, right-aligned") << "December" << right << italic;
+    QTest::newRow("trailing spaces") << "10:30   " << centre << sans;
+    QTest::newRow("leading spaces, right-aligned") << "   5 s" << right << sans;
+    QTest::newRow("tab and return") << "10\t30\r45" << centre << sans;
+    QTest::newRow("two lines, centred") << "Wednesday\n30 December" << centre << sans;
+    QTest::newRow("three lines, right-aligned") << "a\nlonger line\nb" << right << italic;
+    QTest::newRow("top and left") << "2020" << int(Qt::AlignLeft | Qt::AlignTop) << sans;
+    QTest::newRow("bottom") << "2020" << int(Qt::AlignHCenter | Qt::AlignBottom) << sans;
+}
+
+void TestTextFit::measuredGlyphsAreTheDrawnOnes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, flags);
+    QFETCH(QFont, font);
+
+    // Where drawText puts the glyphs, found from the items it hands the paint engine.
+    const RecordingDevice device(QSize(1920, 1080));
+    const QRectF rect(100.25, 50.5, 1500, 700);
+    const QRectF drawn = testsupport::inkBox(device.referenceText(rect, flags, text, font), device);
+    QVERIFY(!drawn.isEmpty());
+    // Text positions are whole 64ths of a pixel.
+    const QRectF measured = textfit::inkOf(font, &device, rect, flags, text);
+    const qreal edges[4][2] = {{measured.left(), drawn.left()}, {measured.top(), drawn.top()},
+                               {measured.right(), drawn.right()}, {measured.bottom(), drawn.bottom()}};
+    for (const auto& edge : edges)
+        QVERIFY2(qAbs(edge[0] - edge[1]) < 1.0 / 32,
+                 qPrintable(testsupport::describe(measured) + QStringLiteral(" vs ") + testsupport::describe(drawn)));
 }
 
 VESPERA_TEST_MAIN(TestTextFit)
