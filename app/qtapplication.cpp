@@ -100,6 +100,11 @@ void QtApplication::setTimeFormat(const QString& value)
     change(&Settings::timeFormat, value);
 }
 
+void QtApplication::setTextShadow(bool value)
+{
+    change(&Settings::textShadow, value);
+}
+
 void QtApplication::setDrift(bool value)
 {
     change(&Settings::drift, value);

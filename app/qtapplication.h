@@ -36,6 +36,7 @@ public:
     QString dateFormat() const { return m_settings.dateFormat; }
     QString filenameImage() const { return m_settings.filenameImage; }
     QString timeFormat() const { return m_settings.timeFormat; }
+    bool textShadow() const { return m_settings.textShadow; }
     bool drift() const { return m_settings.drift; }
     /// Returns the Screens setting; not the toolkit's list of screens, which QGuiApplication::screens() gives.
     int screens() const { return m_settings.screens; }
@@ -55,6 +56,7 @@ public:
     void setDateFormat(const QString& value);
     void setFilenameImage(const QString& value);
     void setTimeFormat(const QString& value);
+    void setTextShadow(bool value);
     void setDrift(bool value);
     void setScreens(int value);
 

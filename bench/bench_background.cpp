@@ -1,6 +1,6 @@
 // Cost of one frame of the clock widget: the floor of one plain fill, the
 // background in each layout with a full-HD PNG and a 4K JPEG picture, and
-// every face by its Mode number, at 1920 x 1080 and 3840 x 2160.
+// every face by its Mode number without and with the text shadow, at 1920 x 1080 and 3840 x 2160.
 
 #include "benchframe.h"
 
@@ -85,6 +85,13 @@ void face(benchmark::State& state, QSize size, int mode)
     measureFrames(state, size, benchframe::settingsFor(QString(), 0, mode));
 }
 
+void faceWithShadow(benchmark::State& state, QSize size, int mode)
+{
+    Settings settings = benchframe::settingsFor(QString(), 0, mode);
+    settings.textShadow = true;
+    measureFrames(state, size, settings);
+}
+
 template <typename Function, typename... Args>
 void add(const std::string& name, Function function, Args... args)
 {
@@ -106,6 +113,8 @@ bool registerAll()
         add(std::string("FirstFrame/Fit/") + picture.name, firstFrame, picture);
     for (const facetable::Face& row : facetable::faces())
         add("Face/" + std::to_string(row.mode) + "-" + row.name.toStdString(), face, row.mode);
+    for (const facetable::Face& row : facetable::faces())
+        add("Shadow/" + std::to_string(row.mode) + "-" + row.name.toStdString(), faceWithShadow, row.mode);
     return true;
 }
 

@@ -21,5 +21,5 @@ bool Settings::operator==(const Settings& other) const
         && colorBackground == other.colorBackground && colorValue1 == other.colorValue1
         && colorValue2 == other.colorValue2 && colorText == other.colorText && fontText == other.fontText
         && dateFormat == other.dateFormat && filenameImage == other.filenameImage && timeFormat == other.timeFormat
-        && drift == other.drift && screens == other.screens;
+        && textShadow == other.textShadow && drift == other.drift && screens == other.screens;
 }

@@ -8,6 +8,7 @@
 struct Settings
 {
     bool manualClose = false;
+    bool textShadow = false;
     int imageMode = 0;
     int mode = 4;
     QColor colorBackground;

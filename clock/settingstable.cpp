@@ -102,6 +102,8 @@ const QVector<Key>& keys()
          [](const QVariant& v, const Settings& f, Settings& s) { s.imageMode = decodeInt(v, f.imageMode); }},
         {QStringLiteral("Mode"), [](const Settings& s) { return QVariant(s.mode); },
          [](const QVariant& v, const Settings& f, Settings& s) { s.mode = decodeInt(v, f.mode); }},
+        {QStringLiteral("TextShadow"), [](const Settings& s) { return QVariant(s.textShadow); },
+         [](const QVariant& v, const Settings& f, Settings& s) { s.textShadow = decodeBool(v, f.textShadow); }},
         {QStringLiteral("TimeFormat"), [](const Settings& s) { return QVariant(s.timeFormat); },
          [](const QVariant& v, const Settings& f, Settings& s) { s.timeFormat = decodePattern(v, f.timeFormat); }},
         {QStringLiteral("Drift"), [](const Settings& s) { return QVariant(s.drift); },

@@ -1,5 +1,6 @@
 #include "faces/gaugedrawing.h"
 
+#include "faces/textdrawing.h"
 
 #include <QPainter>
 
@@ -37,12 +38,12 @@ void drawOutline(QPainter* painter, const Gauge& gauge, const QColor& colour)
     painter->drawEllipse(gauge.square(gauge.diameter));
 }
 
-void drawNumber(QPainter* painter, const QRectF& cell, double value, const QColor& colour)
+void drawNumber(QPainter* painter, const QRectF& cell, double value, const QColor& colour, bool shadow)
 {
     painter->setPen(colour);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
-    // Plain digits, not localised, and no measuring: drawText clips at the cell.
-    painter->drawText(cell, kTextAlignment, QString::number(value, 'f', 0), nullptr);
+    // Plain digits, not localised.
+    textdrawing::drawLine(painter, cell, kTextAlignment, QString::number(value, 'f', 0), shadow);
 }
 
 } // namespace gaugedrawing

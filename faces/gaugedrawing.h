@@ -25,7 +25,8 @@ Gauge gaugeOf(const QRectF& cell);
 /// Switches antialiasing on and strokes the outline circle with a 1.5-pixel pen of ColorValue1.
 void drawOutline(QPainter* painter, const Gauge& gauge, const QColor& colour);
 
-/// Draws the value as whole digits centred in the cell in ColorText, clipped at the cell.
-void drawNumber(QPainter* painter, const QRectF& cell, double value, const QColor& colour);
+/// Draws the value as whole digits centred in the cell in ColorText, made smaller if they would not fit,
+/// with the text shadow when asked.
+void drawNumber(QPainter* painter, const QRectF& cell, double value, const QColor& colour, bool shadow);
 
 } // namespace gaugedrawing

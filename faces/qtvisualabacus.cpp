@@ -1,6 +1,7 @@
 #include "faces/qtvisualabacus.h"
 
 #include "faces/clockcomponents.h"
+#include "faces/textdrawing.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -67,7 +68,7 @@ void QtVisualAbacus::drawAbacus(QPainter* painter, const QRectF& row, const QStr
     painter->setBrush(Qt::NoBrush);
     painter->setPen(settings.colorText);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
-    painter->drawText(row, kLabelAlignment, label, nullptr);
+    textdrawing::drawLine(painter, row, kLabelAlignment, label, settings.textShadow);
 }
 
 QString QtVisualAbacus::appearance(const QDateTime& moment, const Settings&) const

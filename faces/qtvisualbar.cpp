@@ -1,6 +1,7 @@
 #include "faces/qtvisualbar.h"
 
 #include "faces/clockcomponents.h"
+#include "faces/textdrawing.h"
 
 #include <QPainter>
 
@@ -60,7 +61,7 @@ void QtVisualBar::drawBar(QPainter* painter, const QRectF& cell, const QString& 
     painter->setPen(settings.colorText);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     const QRectF labelRect(cx - kCentre * w, cy + barHeight - kCentre * (kCentre * h), w, kCentre * h);
-    painter->drawText(labelRect, kLabelAlignment, label, nullptr);
+    textdrawing::drawLine(painter, labelRect, kLabelAlignment, label, settings.textShadow);
 }
 
 QString QtVisualBar::appearance(const QDateTime& moment, const Settings&) const

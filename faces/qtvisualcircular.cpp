@@ -54,7 +54,7 @@ void QtVisualCircular::drawCircular(QPainter* painter, const QRectF& cell, doubl
     painter->drawPath(ring);
     painter->setBrush(Qt::NoBrush);
 
-    gaugedrawing::drawNumber(painter, cell, value, settings.colorText);
+    gaugedrawing::drawNumber(painter, cell, value, settings.colorText, settings.textShadow);
 }
 
 QString QtVisualCircular::appearance(const QDateTime& moment, const Settings&) const

@@ -10,14 +10,14 @@ QtVisualDate::QtVisualDate(QObject* parent)
 
 void QtVisualDate::draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings)
 {
-    drawDate(painter, rect, moment.date(), settings.dateFormat, settings.colorText);
+    drawDate(painter, rect, moment.date(), settings.dateFormat, settings.colorText, settings.textShadow);
 }
 
 void QtVisualDate::drawDate(QPainter* painter, const QRectF& rect, const QDate& date, const QString& format,
-                            const QColor& color)
+                            const QColor& color, bool shadow)
 {
     textdrawing::prepare(painter, color);
-    textdrawing::drawCentred(painter, rect, date.toString(format));
+    textdrawing::drawCentred(painter, rect, date.toString(format), shadow);
 }
 
 QString QtVisualDate::appearance(const QDateTime& moment, const Settings& settings) const

@@ -18,7 +18,7 @@ public:
     void draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings) override;
     QString appearance(const QDateTime& moment, const Settings& settings) const override;
 
-    /// Draws the given date in the given pattern and colour.
+    /// Draws the given date in the given pattern and colour, with the text shadow when asked.
     static void drawDate(QPainter* painter, const QRectF& rect, const QDate& date, const QString& format,
-                         const QColor& color);
+                         const QColor& color, bool shadow);
 };

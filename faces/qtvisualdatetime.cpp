@@ -10,17 +10,19 @@ QtVisualDateTime::QtVisualDateTime(QObject* parent)
 
 void QtVisualDateTime::draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings)
 {
-    drawDateTime(painter, rect, moment, settings.dateFormat, settings.timeFormat, settings.colorText);
+    drawDateTime(painter, rect, moment, settings.dateFormat, settings.timeFormat, settings.colorText,
+                 settings.textShadow);
 }
 
 void QtVisualDateTime::drawDateTime(QPainter* painter, const QRectF& rect, const QDateTime& moment,
-                                    const QString& dateFormat, const QString& timeFormat, const QColor& color)
+                                    const QString& dateFormat, const QString& timeFormat, const QColor& color,
+                                    bool shadow)
 {
     textdrawing::prepare(painter, color);
     // Each line is centred in its own half; both come from the one moment.
     const qreal half = rect.height() * 0.5;
-    textdrawing::drawCentred(painter, rect.adjusted(0, 0, 0, -half), moment.date().toString(dateFormat));
-    textdrawing::drawCentred(painter, rect.adjusted(0, half, 0, 0), moment.time().toString(timeFormat));
+    textdrawing::drawCentred(painter, rect.adjusted(0, 0, 0, -half), moment.date().toString(dateFormat), shadow);
+    textdrawing::drawCentred(painter, rect.adjusted(0, half, 0, 0), moment.time().toString(timeFormat), shadow);
 }
 
 QString QtVisualDateTime::appearance(const QDateTime& moment, const Settings& settings) const

@@ -16,7 +16,8 @@ public:
     void draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings) override;
     QString appearance(const QDateTime& moment, const Settings& settings) const override;
 
-    /// Draws both lines of one moment in the given patterns and colour.
+    /// Draws both lines of one moment in the given patterns and colour, with the text shadow when asked.
     static void drawDateTime(QPainter* painter, const QRectF& rect, const QDateTime& moment,
-                             const QString& dateFormat, const QString& timeFormat, const QColor& color);
+                             const QString& dateFormat, const QString& timeFormat, const QColor& color,
+                             bool shadow);
 };

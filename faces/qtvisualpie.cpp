@@ -40,7 +40,7 @@ void QtVisualPie::drawPie(QPainter* painter, const QRectF& cell, double value, d
     painter->drawPie(slice, kTwelveOClock, truncation::toInt(-span));
     painter->setBrush(Qt::NoBrush);
 
-    gaugedrawing::drawNumber(painter, cell, value, settings.colorText);
+    gaugedrawing::drawNumber(painter, cell, value, settings.colorText, settings.textShadow);
 }
 
 QString QtVisualPie::appearance(const QDateTime& moment, const Settings&) const

@@ -10,14 +10,14 @@ QtVisualTime::QtVisualTime(QObject* parent)
 
 void QtVisualTime::draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings)
 {
-    drawTime(painter, rect, moment.time(), settings.timeFormat, settings.colorText);
+    drawTime(painter, rect, moment.time(), settings.timeFormat, settings.colorText, settings.textShadow);
 }
 
 void QtVisualTime::drawTime(QPainter* painter, const QRectF& rect, const QTime& time, const QString& format,
-                            const QColor& color)
+                            const QColor& color, bool shadow)
 {
     textdrawing::prepare(painter, color);
-    textdrawing::drawCentred(painter, rect, time.toString(format));
+    textdrawing::drawCentred(painter, rect, time.toString(format), shadow);
 }
 
 QString QtVisualTime::appearance(const QDateTime& moment, const Settings& settings) const

@@ -1,5 +1,8 @@
 #include "faces/textdrawing.h"
 
+#include "faces/textfit.h"
+#include "faces/textshadow.h"
+
 #include <QPainter>
 
 namespace textdrawing {
@@ -10,9 +13,24 @@ void prepare(QPainter* painter, const QColor& color)
     painter->setRenderHint(QPainter::TextAntialiasing, true);
 }
 
-void drawCentred(QPainter* painter, const QRectF& rect, const QString& text)
+void drawCentred(QPainter* painter, const QRectF& rect, const QString& text, bool shadow)
 {
-    painter->drawText(rect, Qt::AlignCenter, text, nullptr);
+    drawLine(painter, rect, Qt::AlignCenter, text, shadow);
+}
+
+void drawLine(QPainter* painter, const QRectF& place, int flags, const QString& text, bool shadow)
+{
+    const QFont font = painter->font();
+    const textfit::Line line = textfit::fit(font, painter->device(), place, flags, text);
+    if (shadow)
+        textshadow::draw(painter, line.font, line.rect, flags, text, line.ink,
+                         textshadow::contrasting(painter->pen().color()));
+    // The painter's font stays the face's, for the lines that follow.
+    if (line.changed)
+        painter->setFont(line.font);
+    painter->drawText(line.rect, flags, text, nullptr);
+    if (line.changed)
+        painter->setFont(font);
 }
 
 } // namespace textdrawing

@@ -11,7 +11,12 @@ namespace textdrawing {
 /// Sets the text pen and text antialiasing, as every text face does first.
 void prepare(QPainter* painter, const QColor& color);
 
-/// Draws the text centred both ways in rect, clipped at its edges.
-void drawCentred(QPainter* painter, const QRectF& rect, const QString& text);
+/// Draws the text centred both ways in rect, as drawLine does.
+void drawCentred(QPainter* painter, const QRectF& rect, const QString& text, bool shadow);
+
+/// Draws one line of text with the painter's pen and font as drawText(place, flags, text) does when its
+/// glyphs fit inside place, otherwise smaller and moved just enough to fit with a small margin; with
+/// shadow, a soft halo in black or white, whichever contrasts with the pen, goes under the glyphs.
+void drawLine(QPainter* painter, const QRectF& place, int flags, const QString& text, bool shadow);
 
 } // namespace textdrawing

@@ -74,7 +74,8 @@ private slots:
     void cleanup();
     void rows_data();
     void rows();
-    void overflowingLabelIsClippedToItsRow();
+    void overflowingLabelShrinksIntoItsRow();
+    void labelsThatFitKeepTheirPlace();
     void narrowRowDrawsNegativeRodAndBeads();
     void tinyFramesDrawEveryBead_data();
     void tinyFramesDrawEveryBead();
@@ -180,31 +181,64 @@ void TestAbacus::rows()
         else if (!row.beads.isEmpty())
             QVERIFY(row.beads.last().rect.right() < row.rod.rect.right() - 0.5 * diameter);
 
-        // The label: right-aligned and vertically centred in the whole row, in the text colour.
+        // The label: right-aligned and vertically centred in the whole row, in the text colour; an
+        // italic label whose glyphs overhang the right edge is moved inside it.
         QCOMPARE(testsupport::joinedText(row.texts), labels[i]);
         for (const PaintOp& text : row.texts) {
             QCOMPARE(text.state.pen.color(), probe::text);
             QVERIFY(text.state.hints.testFlag(QPainter::TextAntialiasing));
             QCOMPARE(text.state.brush.style(), Qt::NoBrush);
         }
-        testsupport::compareTextItems(
-            row.texts, device.referenceText(rowRect, 0x82, labels[i], QtApplication::instance()->fontText()));
+        testsupport::compareFittedLine(row.texts, device, rowRect, 0x82, labels[i],
+                                       QtApplication::instance()->fontText());
     }
 }
 
-void TestAbacus::overflowingLabelIsClippedToItsRow()
+void TestAbacus::overflowingLabelShrinksIntoItsRow()
 {
-    // A label taller than its row is clipped exactly to the row's rectangle.
-    QtApplication::instance()->setFontText(QFont(QStringLiteral("Times new roman"), 200));
+    // Labels taller than their rows are drawn smaller, each wholly inside its own row.
+    const QFont font(QStringLiteral("Times new roman"), 200);
+    QtApplication::instance()->setFontText(font);
     clockreading::pin(QDateTime(QDate(2021, 10, 8), QTime(14, 37, 5)));
     RecordingDevice device(QSize(1920, 600));
     recordFace(&device, device.rect());
 
-    const QVector<PaintOp> texts = device.ops(PaintOp::Text);
-    QVERIFY(!texts.isEmpty());
-    QCOMPARE(texts.first().text, QStringLiteral("Friday, 8"));
-    VESPERA_FUZZY_COMPARE(texts.first().logicalClipRect(), QRectF(0, 0, 1920, 100));
-    VESPERA_FUZZY_COMPARE(texts.last().logicalClipRect(), QRectF(0, 500, 1920, 100));
+    bool ordered = false;
+    const QVector<RecordedRow> rows = splitRows(device.ops(), &ordered);
+    QVERIFY(ordered);
+    QCOMPARE(rows.size(), 6);
+    const QStringList labels{"Friday, 8", "October", "2021", "14 h", "37 m", "5 s"};
+    for (int i = 0; i < 6; ++i) {
+        const QRectF rowRect(0, i * 100, 1920, 100);
+        QCOMPARE(testsupport::joinedText(rows[i].texts), labels[i]);
+        QVERIFY(rowRect.contains(testsupport::inkBox(rows[i].texts, device)));
+        QVERIFY(testsupport::lineHeight(rows[i].texts.first().font, device) < testsupport::lineHeight(font, device));
+    }
+}
+
+void TestAbacus::labelsThatFitKeepTheirPlace()
+{
+    // Upright labels fit their rows: each drawn exactly where and as large as drawText puts it.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(60);
+    QtApplication::instance()->setFontText(font);
+    clockreading::pin(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)));
+    RecordingDevice device(QSize(1920, 1080));
+    recordFace(&device, device.rect());
+
+    bool ordered = false;
+    const QVector<RecordedRow> rows = splitRows(device.ops(), &ordered);
+    QVERIFY(ordered);
+    QCOMPARE(rows.size(), 6);
+    const QStringList labels{"Tuesday, 31", "December", "2024", "23 h", "59 m", "59 s"};
+    for (int i = 0; i < 6; ++i) {
+        const QRectF rowRect(0, i * 180, 1920, 180);
+        const QVector<PaintOp> reference = device.referenceText(rowRect, 0x82, labels[i], font);
+        QVERIFY2(testsupport::withinPixel(rowRect).contains(testsupport::inkBox(reference, device)),
+                 qPrintable(testsupport::describe(testsupport::inkBox(reference, device))));
+        testsupport::compareTextItems(rows[i].texts, reference);
+        QCOMPARE(rows[i].texts.first().font, reference.first().font);
+    }
 }
 
 void TestAbacus::narrowRowDrawsNegativeRodAndBeads()

@@ -69,7 +69,7 @@ private slots:
     void cleanup();
     void cells_data();
     void cells();
-    void overflowingLabelIsClippedToItsBand();
+    void overflowingLabelShrinksIntoItsBand();
     void tinyCellDrawsNegativeFill();
     void tinyFramesDrawEveryCell_data();
     void tinyFramesDrawEveryCell();
@@ -152,31 +152,39 @@ void TestBar::cells()
         QCOMPARE(recorded.fill.state.pen.style(), Qt::NoPen);
         QVERIFY(recorded.fill.state.hints.testFlag(QPainter::Antialiasing));
 
-        // The label: centred in the band from 0.45 to 0.95 of the height, across the whole cell.
+        // The label: centred in the band from 0.45 to 0.95 of the height, across the whole cell; a label
+        // wider than the cell is drawn smaller.
         QCOMPARE(testsupport::joinedText(recorded.texts), labels[i]);
         for (const PaintOp& text : recorded.texts) {
             QCOMPARE(text.state.pen.color(), probe::text);
             QVERIFY(text.state.hints.testFlag(QPainter::TextAntialiasing));
         }
         const QRectF band = inCell(cell, 0, 0.45, 1, 0.95);
-        testsupport::compareTextItems(
-            recorded.texts, device.referenceText(band, 0x84, labels[i], QtApplication::instance()->fontText()));
+        testsupport::compareFittedLine(recorded.texts, device, band, 0x84, labels[i],
+                                       QtApplication::instance()->fontText());
     }
 }
 
-void TestBar::overflowingLabelIsClippedToItsBand()
+void TestBar::overflowingLabelShrinksIntoItsBand()
 {
-    // The font is not scaled: a label too big for its band is clipped to the band.
-    QtApplication::instance()->setFontText(QFont(QStringLiteral("Times new roman"), 200));
+    // Labels too big for their bands both ways are drawn smaller, wholly inside their bands.
+    const QFont font(QStringLiteral("Times new roman"), 200);
+    QtApplication::instance()->setFontText(font);
     clockreading::pin(QDateTime(QDate(2021, 10, 8), QTime(14, 37, 5)));
     RecordingDevice device(QSize(960, 400));
     recordFace(&device, device.rect());
 
-    const QVector<PaintOp> texts = device.ops(PaintOp::Text);
-    QVERIFY(!texts.isEmpty());
-    QCOMPARE(texts.first().text, QStringLiteral("Friday, 8"));
-    VESPERA_FUZZY_COMPARE(texts.first().logicalClipRect(), QRectF(0, 90, 320, 100));
-    VESPERA_FUZZY_COMPARE(texts.last().logicalClipRect(), QRectF(640, 290, 320, 100));
+    bool ordered = false;
+    const QVector<RecordedCell> cells = splitCells(device.ops(), &ordered);
+    QVERIFY(ordered);
+    QCOMPARE(cells.size(), 6);
+    const QStringList labels{"Friday, 8", "October", "2021", "14 h", "37 m", "5 s"};
+    for (int i = 0; i < 6; ++i) {
+        const QRectF band((i % 3) * 320, (i / 3) * 200 + 90, 320, 100);
+        QCOMPARE(testsupport::joinedText(cells[i].texts), labels[i]);
+        QVERIFY(band.contains(testsupport::inkBox(cells[i].texts, device)));
+        QVERIFY(testsupport::lineHeight(cells[i].texts.first().font, device) < testsupport::lineHeight(font, device));
+    }
 }
 
 void TestBar::tinyCellDrawsNegativeFill()

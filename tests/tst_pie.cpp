@@ -82,7 +82,7 @@ private slots:
     void numbers_data();
     void numbers();
     void zeroSpanStillStrokes();
-    void numbersClipAtTheirCell();
+    void numbersShrinkIntoTheirCell();
     void tallNarrowCell();
     void gridFromPainterOrigin();
     void oddCellsStillDraw_data();
@@ -232,7 +232,7 @@ void TestPie::zeroSpanStillStrokes()
     QVERIFY2(line.blue() > 80, qPrintable(line.name()));
 }
 
-void TestPie::numbersClipAtTheirCell()
+void TestPie::numbersShrinkIntoTheirCell()
 {
     QFont huge(QStringLiteral("DejaVu Sans"));
     huge.setPixelSize(700);
@@ -241,13 +241,16 @@ void TestPie::numbersClipAtTheirCell()
     const QVector<RecordedGauge> recorded = recordAt(QDateTime(QDate(2024, 5, 17), QTime(10, 15, 30)), device);
     QCOMPARE(recorded.size(), 6);
     for (int k = 0; k < 6; ++k) {
+        // Wholly inside the cell, smaller where it would not fit (the year always), and still about centred.
         const QRectF cell(kCentres[k].x() - 320, kCentres[k].y() - 270, 640, 540);
-        for (const PaintOp& text : recorded[k].texts)
-            VESPERA_FUZZY_COMPARE(text.clipRect(), cell);
-        // Still centred on the cell (to the font's sub-pixel advance).
-        const qreal left = recorded[k].texts.first().textBox().left() - cell.left();
-        const qreal right = cell.right() - recorded[k].texts.last().textBox().right();
-        QVERIFY2(qAbs(left - right) < 0.1, qPrintable(QStringLiteral("%1 vs %2").arg(left).arg(right)));
+        const QRectF ink = testsupport::inkBox(recorded[k].texts, device);
+        QVERIFY2(cell.contains(ink), qPrintable(testsupport::describe(ink)));
+        const qreal height = testsupport::lineHeight(recorded[k].texts.first().font, device);
+        QVERIFY(height <= testsupport::lineHeight(huge, device));
+        if (k == 2)
+            QVERIFY(height < testsupport::lineHeight(huge, device));
+        QVERIFY2(qAbs(ink.center().x() - cell.center().x()) < 0.05 * cell.width(), qPrintable(testsupport::describe(ink)));
+        QVERIFY2(qAbs(ink.center().y() - cell.center().y()) < 0.05 * cell.height(), qPrintable(testsupport::describe(ink)));
     }
 }
 

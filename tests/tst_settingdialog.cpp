@@ -36,7 +36,7 @@ using testsupport::ModalDriver;
 namespace {
 
 enum class Control { Background, Value1, Value2, Text, Font, OpenFile, RemoveFile, ImageMode, Mode, DateFormat,
-                     TimeFormat, ManualClose, Drift, Screens };
+                     TimeFormat, ManualClose, TextShadow, Drift, Screens };
 
 const QString kDriftText = QStringLiteral("Move the clock slowly to protect the screen");
 
@@ -78,6 +78,8 @@ struct Controls
                 manualClose = box;
             else if (box->text() == kDriftText)
                 drift = box;
+            else if (box->text() == QLatin1String("Shadow behind text"))
+                textShadow = box;
         }
         clock = dialog->findChild<QtClock*>();
     }
@@ -95,6 +97,7 @@ struct Controls
     QLineEdit* date = nullptr;
     QLineEdit* time = nullptr;
     QCheckBox* manualClose = nullptr;
+    QCheckBox* textShadow = nullptr;
     QCheckBox* drift = nullptr;
     QComboBox* screens = nullptr;
     QtClock* clock = nullptr;
@@ -136,6 +139,7 @@ QVariant setting(Control control)
     case Control::DateFormat: return app->dateFormat();
     case Control::TimeFormat: return app->timeFormat();
     case Control::ManualClose: return app->manualClose();
+    case Control::TextShadow: return app->textShadow();
     case Control::Drift: return app->drift();
     case Control::Screens: return app->screens();
     }
@@ -171,6 +175,7 @@ private slots:
     void previewShowsPictureRemoved();
     void previewShowsWatch();
     void driftAndMonitorsLiveAndSaved();
+    void previewShowsTextShadow();
     void toolTipsAndItems();
     void tuneLinkAndButtons();
 
@@ -203,6 +208,7 @@ void TestSettingDialog::init()
     app->setManualClose(false);
     app->setDrift(false);
     app->setScreens(0);
+    app->setTextShadow(false);
     app->setDateFormat(QStringLiteral("d MMMM yyyy"));
     app->setTimeFormat(QStringLiteral("hh:mm:ss"));
     m_dialog = std::make_unique<QtDialogSetting>(nullptr);
@@ -251,6 +257,7 @@ void TestSettingDialog::destructionWritesAllSettings()
 {
     const Controls controls(m_dialog.get());
     QTest::mouseClick(controls.remove, Qt::LeftButton);
+    controls.textShadow->click();
     QVERIFY(!QFile::exists(testsupport::settingsStorePath()));
     m_dialog->close();
     QVERIFY(!QFile::exists(testsupport::settingsStorePath()));
@@ -260,10 +267,11 @@ void TestSettingDialog::destructionWritesAllSettings()
     QStringList keys = store.allKeys();
     keys.sort();
     QCOMPARE(keys, QStringList({"ColorBackground", "ColorText", "ColorValue1", "ColorValue2", "DateFormat", "Drift",
-                                "FilenameImage", "FontText", "ImageMode", "ManualClose", "Mode", "Screens",
+                                "FilenameImage", "FontText", "ImageMode", "ManualClose", "Mode", "Screens", "TextShadow",
                                 "TimeFormat"}));
     QCOMPARE(store.value("DateFormat").toString(), QStringLiteral("d MMMM yyyy"));
     QCOMPARE(store.value("ColorValue2").toString(), QStringLiteral("#000080"));
+    QCOMPARE(store.value("TextShadow").toString(), QStringLiteral("true"));
 }
 
 void TestSettingDialog::controlDrivesSetter_data()
@@ -282,6 +290,7 @@ void TestSettingDialog::controlDrivesSetter_data()
     QTest::newRow("date format typed") << Control::DateFormat << QVariant(QStringLiteral("d MMMM yyyy!"));
     QTest::newRow("time format typed") << Control::TimeFormat << QVariant(QStringLiteral("hh:mm:ss!"));
     QTest::newRow("manual close by space bar") << Control::ManualClose << QVariant(true);
+    QTest::newRow("text shadow by space bar") << Control::TextShadow << QVariant(true);
     QTest::newRow("drift by space bar") << Control::Drift << QVariant(true);
     QTest::newRow("monitors by key") << Control::Screens << QVariant(1);
 }
@@ -290,7 +299,8 @@ void TestSettingDialog::controlDrivesSetter()
 {
     QFETCH(Control, control);
     QFETCH(QVariant, expected);
-    if (expected == QVariant(QStringLiteral("<picture>")))
+    // Compared as text: QVariant would find any non-empty text equal to true.
+    if (expected.userType() == QMetaType::QString && expected.toString() == QLatin1String("<picture>"))
         expected = m_picture;
     QtApplication::instance()->setFilenameImage(QStringLiteral("/some/earlier.png"));
     const Controls c(m_dialog.get());
@@ -315,6 +325,10 @@ void TestSettingDialog::controlDrivesSetter()
     case Control::ManualClose:
         c.manualClose->setFocus();
         QTest::keyClick(c.manualClose, Qt::Key_Space);
+        break;
+    case Control::TextShadow:
+        c.textShadow->setFocus();
+        QTest::keyClick(c.textShadow, Qt::Key_Space);
         break;
     case Control::Drift:
         c.drift->setFocus();
@@ -420,6 +434,29 @@ void TestSettingDialog::driftAndMonitorsLiveAndSaved()
     QCOMPARE(store.value("Screens").toInt(), 1);
 }
 
+void TestSettingDialog::previewShowsTextShadow()
+{
+    // White text on a pale background: the shadow darkens the pixels around the glyphs.
+    auto* app = QtApplication::instance();
+    app->setColorBackground(QColor(0xe0, 0xe0, 0xe0));
+    const Controls c(m_dialog.get());
+    const auto darkPixels = [&c]() {
+        c.clock->grab();
+        const QImage& frame = c.clock->frame();
+        int count = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                count += qGray(frame.pixel(x, y)) < 0x80;
+        return count;
+    };
+    QCOMPARE(darkPixels(), 0);
+    c.textShadow->click();
+    QVERIFY(app->textShadow());
+    QVERIFY(darkPixels() > 1000);
+    c.textShadow->click();
+    QCOMPARE(darkPixels(), 0);
+}
+
 void TestSettingDialog::toolTipsAndItems()
 {
     const Controls c(m_dialog.get());
@@ -442,6 +479,7 @@ void TestSettingDialog::toolTipsAndItems()
     QCOMPARE(modes, QStringList({"Abacus", "Bar", "Circular", "Date", "DateTime", "Pie", "Time", "Watch"}));
     QCOMPARE(c.mode->currentIndex(), 4);
     QCOMPARE(c.manualClose->text(), QStringLiteral("Manual close (ALT+F4)"));
+    QVERIFY(!c.textShadow->toolTip().isEmpty());
     QVERIFY(c.drift);
     QVERIFY(!c.drift->isChecked());
     QVERIFY(c.drift->toolTip().contains(QStringLiteral("OLED")));
@@ -461,7 +499,7 @@ void TestSettingDialog::toolTipsAndItems()
         auto* label = form->itemAt(row, QFormLayout::LabelRole);
         labels << (label && label->widget() ? qobject_cast<QLabel*>(label->widget())->text() : QString());
     }
-    QCOMPARE(labels, QStringList({"", "Color:", "Image:", "Mode:", "Text:", "Date & time format:", "", "", "",
+    QCOMPARE(labels, QStringList({"", "Color:", "Image:", "Mode:", "Text:", "Date & time format:", "", "", "", "",
                                   "Monitors:", "", ""}));
     // Screen care and monitors come below the manual-close box.
     int manualRow = -1, driftRow = -1, screensRow = -1;
@@ -470,6 +508,11 @@ void TestSettingDialog::toolTipsAndItems()
     form->getWidgetPosition(c.drift, &driftRow, &role);
     form->getWidgetPosition(c.screens, &screensRow, &role);
     QVERIFY(manualRow >= 0 && manualRow < driftRow && driftRow < screensRow);
+    // The shadow's check box directly under the manual-close one, screen care below it.
+    int shadowRow = -1;
+    form->getWidgetPosition(c.textShadow, &shadowRow, &role);
+    QCOMPARE(shadowRow, manualRow + 1);
+    QVERIFY(shadowRow < driftRow);
     QCOMPARE(form->itemAt(0, QFormLayout::SpanningRole)->widget(), c.clock);
     // Shown as written: with a buddy the ampersand would become a mnemonic.
     QCOMPARE(qobject_cast<QLabel*>(form->itemAt(5, QFormLayout::LabelRole)->widget())->buddy(), nullptr);

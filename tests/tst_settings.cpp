@@ -37,6 +37,7 @@ void resetToDefaults(QtApplication* app)
     app->setDateFormat(QLocale().dateFormat(QLocale::LongFormat));
     app->setFilenameImage(QString());
     app->setTimeFormat(QLocale().timeFormat(QLocale::LongFormat));
+    app->setTextShadow(false);
 }
 
 // Runs this test program as a fresh process that only loads the settings
@@ -114,6 +115,7 @@ void TestSettings::firstSaveWritesStoredForms()
         QStringLiteral("ColorText=#ffffff"),   QStringLiteral("ColorValue1=#c0c0c0"),
         QStringLiteral("ColorValue2=#000080"), QStringLiteral("ImageMode=0"),
         QStringLiteral("Mode=4"),              QStringLiteral("FilenameImage="),
+        QStringLiteral("TextShadow=false"),
     };
     for (const QString& line : expected)
         QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" missing in\n") + text));
@@ -123,7 +125,7 @@ void TestSettings::firstSaveWritesStoredForms()
     QStringList keys = store.allKeys();
     keys.sort();
     QCOMPARE(keys, QStringList({"ColorBackground", "ColorText", "ColorValue1", "ColorValue2", "DateFormat", "Drift",
-                                "FilenameImage", "FontText", "ImageMode", "ManualClose", "Mode", "Screens",
+                                "FilenameImage", "FontText", "ImageMode", "ManualClose", "Mode", "Screens", "TextShadow",
                                 "TimeFormat"}));
     QCOMPARE(store.value("FontText").toString(), defaultFont().toString());
 }
@@ -143,6 +145,7 @@ void TestSettings::roundTrip()
     app->setDateFormat(QStringLiteral("dddd, d MMMM yyyy"));
     app->setFilenameImage(QStringLiteral("/tmp/some picture, with comma.png"));
     app->setTimeFormat(QStringLiteral("hh:mm:ss 'o''clock' zzz"));
+    app->setTextShadow(true);
     app->saveSettings();
 
     resetToDefaults(app);
@@ -159,6 +162,7 @@ void TestSettings::roundTrip()
     QCOMPARE(app->dateFormat(), QStringLiteral("dddd, d MMMM yyyy"));
     QCOMPARE(app->filenameImage(), QStringLiteral("/tmp/some picture, with comma.png"));
     QCOMPARE(app->timeFormat(), QStringLiteral("hh:mm:ss 'o''clock' zzz"));
+    QCOMPARE(app->textShadow(), true);
 }
 
 void TestSettings::alphaIsDropped()

@@ -26,7 +26,7 @@ QStringList storedKeys(const VesperaRun& run)
 }
 
 const QStringList kAllKeys = {"ColorBackground", "ColorText", "ColorValue1", "ColorValue2", "DateFormat", "Drift",
-                              "FilenameImage",   "FontText",  "ImageMode",   "ManualClose", "Mode", "Screens",
+                              "FilenameImage",   "FontText",  "ImageMode",   "ManualClose", "Mode", "Screens", "TextShadow",
                               "TimeFormat"};
 
 } // namespace

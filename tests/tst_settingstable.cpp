@@ -68,6 +68,7 @@ void TestSettingsTable::init()
     app->setDateFormat(defaults.dateFormat);
     app->setFilenameImage(defaults.filenameImage);
     app->setTimeFormat(defaults.timeFormat);
+    app->setTextShadow(defaults.textShadow);
     app->setDrift(defaults.drift);
     app->setScreens(defaults.screens);
 }
@@ -88,6 +89,11 @@ void TestSettingsTable::storedValueLoadsAndSaves_data()
     QTest::newRow("ManualClose false") << "ManualClose" << "false" << "false";
     QTest::newRow("ManualClose word") << "ManualClose" << "sometimes" << "false";
     QTest::newRow("ManualClose empty") << "ManualClose" << "" << "false";
+    QTest::newRow("TextShadow true") << "TextShadow" << "true" << "true";
+    QTest::newRow("TextShadow 1") << "TextShadow" << "1" << "true";
+    QTest::newRow("TextShadow false") << "TextShadow" << "false" << "false";
+    QTest::newRow("TextShadow word") << "TextShadow" << "on" << "false";
+    QTest::newRow("TextShadow empty") << "TextShadow" << "" << "false";
 
     for (const char* key : {"ColorBackground", "ColorText", "ColorValue1", "ColorValue2"}) {
         const QString name = QString::fromLatin1(key);
@@ -227,11 +233,13 @@ void TestSettingsTable::oldFileWithoutNewKeysLoads()
     QCOMPARE(loaded.timeFormat, QStringLiteral("hh:mm"));
     QCOMPARE(app->drift(), false);
     QCOMPARE(app->screens(), 0);
+    QCOMPARE(app->textShadow(), false);
 
     // The next save adds the new keys at their defaults and keeps the old ones.
     app->saveSettings();
     QCOMPARE(storedText(QStringLiteral("Drift")), QStringLiteral("false"));
     QCOMPARE(storedText(QStringLiteral("Screens")), QStringLiteral("0"));
+    QCOMPARE(storedText(QStringLiteral("TextShadow")), QStringLiteral("false"));
     QCOMPARE(storedText(QStringLiteral("ImageMode")), QStringLiteral("2"));
 }
 
@@ -240,10 +248,14 @@ void TestSettingsTable::newKeysRoundTrip()
     auto* app = QtApplication::instance();
     app->setDrift(true);
     app->setScreens(Settings::kPrimaryScreen);
+    app->setTextShadow(true);
     app->saveSettings();
     app->setDrift(false);
     app->setScreens(Settings::kEveryScreen);
+    app->setTextShadow(false);
     app->loadSettings();
+    QCOMPARE(app->textShadow(), true);
+    QCOMPARE(storedText(QStringLiteral("TextShadow")), QStringLiteral("true"));
     QCOMPARE(app->drift(), true);
     QCOMPARE(app->screens(), int(Settings::kPrimaryScreen));
     QCOMPARE(storedText(QStringLiteral("Drift")), QStringLiteral("true"));

@@ -3,6 +3,7 @@
 #include "faces/qtvisualdatetime.h"
 #include "faces/qtvisualtime.h"
 #include "support/facerendering.h"
+#include "support/recordedtext.h"
 #include "support/testmain.h"
 
 #include <memory>
@@ -34,8 +35,8 @@ private slots:
     void cleanup();
     void pinnedMoments_data();
     void pinnedMoments();
-    void clipsAtItsRectangle_data();
-    void clipsAtItsRectangle();
+    void hugeTextShrinksIntoItsRectangle_data();
+    void hugeTextShrinksIntoItsRectangle();
     void invalidColourDrawsBlack();
     void renderedFrameAgrees();
 };
@@ -145,7 +146,7 @@ void TestTextFaces::pinnedMoments()
     QCOMPARE(next, ops.size());
 }
 
-void TestTextFaces::clipsAtItsRectangle_data()
+void TestTextFaces::hugeTextShrinksIntoItsRectangle_data()
 {
     QTest::addColumn<QString>("face");
     QTest::addColumn<QSize>("size");
@@ -153,7 +154,7 @@ void TestTextFaces::clipsAtItsRectangle_data()
 
     QTest::newRow("date") << "date" << QSize(1920, 1080) << QVector<QRectF>{QRectF(0, 0, 1920, 1080)};
     QTest::newRow("time") << "time" << QSize(800, 600) << QVector<QRectF>{QRectF(0, 0, 800, 600)};
-    // A line taller than its half is cut at the border between the halves.
+    // A line taller than its half stays inside its half.
     QTest::newRow("date and time") << "datetime" << QSize(1920, 1080)
                                    << QVector<QRectF>{QRectF(0, 0, 1920, 540), QRectF(0, 540, 1920, 540)};
     QTest::newRow("date and time, odd height")
@@ -161,7 +162,7 @@ void TestTextFaces::clipsAtItsRectangle_data()
         << QVector<QRectF>{QRectF(0, 0, 1920, 540.5), QRectF(0, 540.5, 1920, 540.5)};
 }
 
-void TestTextFaces::clipsAtItsRectangle()
+void TestTextFaces::hugeTextShrinksIntoItsRectangle()
 {
     QFETCH(QString, face);
     QFETCH(QSize, size);
@@ -178,26 +179,22 @@ void TestTextFaces::clipsAtItsRectangle()
     RecordingDevice device(size);
     testsupport::recordFace(*makeFace(face), device);
 
-    // Group the text items by the clip they were drawn under: one group a line.
-    QVector<QRectF> clips;
+    // One line per rectangle, in order: smaller, wholly inside it, centred on it and filling most of its width.
     QVector<QVector<PaintOp>> lines;
     for (const PaintOp& op : device.ops(PaintOp::Text)) {
-        QVERIFY(op.state.clipEnabled);
-        if (clips.isEmpty() || !testsupport::fuzzyEqual(clips.last(), op.clipRect())) {
-            clips.append(op.clipRect());
+        if (lines.isEmpty() || op.text.startsWith(QLatin1String("2024")) || op.text.startsWith(QLatin1String("10")))
             lines.append(QVector<PaintOp>());
-        }
         lines.last().append(op);
     }
-    QCOMPARE(clips.size(), rects.size());
+    QCOMPARE(lines.size(), rects.size());
     for (int i = 0; i < rects.size(); ++i) {
-        VESPERA_FUZZY_COMPARE(clips[i], rects[i]);
-        // Still centred: the line overhangs both sides alike.
-        const qreal left = lines[i].first().textBox().left();
-        const qreal right = lines[i].last().textBox().right();
-        QVERIFY(left < 0 && right > size.width());
-        QVERIFY2(qAbs(-left - (right - size.width())) < 0.5,
-                 qPrintable(QStringLiteral("%1 %2").arg(left).arg(right)));
+        const QRectF ink = testsupport::inkBox(lines[i], device);
+        QVERIFY2(rects[i].contains(ink), qPrintable(testsupport::describe(ink)));
+        QVERIFY(testsupport::lineHeight(lines[i].first().font, device) < testsupport::lineHeight(huge, device));
+        QVERIFY2(qAbs(ink.center().x() - rects[i].center().x()) < 0.02 * rects[i].width(),
+                 qPrintable(testsupport::describe(ink)));
+        QVERIFY2(ink.width() > 0.9 * rects[i].width() || ink.height() > 0.9 * rects[i].height(),
+                 qPrintable(testsupport::describe(ink)));
     }
 }
 

@@ -42,8 +42,9 @@ const QVector<QPair<QString, QRect>> kOutputs = {
     {QStringLiteral("HEADLESS-2"), QRect(1920, 0, 1280, 1024)},
 };
 
-const QStringList kAllKeys = {"ColorBackground", "ColorText", "ColorValue1", "ColorValue2", "DateFormat",
-                              "FilenameImage",   "FontText",  "ImageMode",   "ManualClose", "Mode", "TimeFormat"};
+const QStringList kAllKeys = {"ColorBackground", "ColorText", "ColorValue1", "ColorValue2", "DateFormat", "Drift",
+                              "FilenameImage",   "FontText",  "ImageMode",   "ManualClose", "Mode", "Screens",
+                              "TextShadow",      "TimeFormat"};
 
 int pixelsOf(const QImage& image, QRgb colour)
 {

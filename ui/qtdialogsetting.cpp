@@ -118,6 +118,13 @@ QtDialogSetting::QtDialogSetting(QWidget* parent)
     connect(manualClose, &QAbstractButton::clicked, [](bool checked) {
         QtApplication::instance()->setManualClose(checked);
     });
+    auto* textShadow = new QCheckBox(QStringLiteral("Shadow behind text"), this);
+    textShadow->setToolTip(QStringLiteral("A soft black or white edge around the text, whichever stands out from "
+                                          "its colour, so that it stays readable over any picture"));
+    textShadow->setChecked(app->textShadow());
+    connect(textShadow, &QAbstractButton::clicked, [](bool checked) {
+        QtApplication::instance()->setTextShadow(checked);
+    });
 
     auto* drift = new QCheckBox(QStringLiteral("Move the clock slowly to protect the screen"), this);
     drift->setToolTip(QStringLiteral("Moves the clock by a pixel or so each minute along a path that comes back around "
@@ -166,6 +173,7 @@ QtDialogSetting::QtDialogSetting(QWidget* parent)
     form->addRow(new QLabel(QStringLiteral("Date & time format:"), this), formats);
     form->addRow(separator);
     form->addRow(manualClose);
+    form->addRow(textShadow);
     form->addRow(drift);
     form->addRow(QStringLiteral("Monitors:"), screens);
     form->addRow(tuneLink);

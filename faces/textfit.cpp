@@ -1,0 +1,169 @@
+#include "faces/textfit.h"
+
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPaintDevice>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace textfit {
+
+namespace {
+
+constexpr qreal kMarginShare = 0.01; // of the place's width and height, on each side
+constexpr qreal kMinMargin = 1.0;    // pixels
+// Glyph boxes are whole pixels placed at fractional positions: an overhang
+// below one pixel is rounding, not a cut glyph.
+constexpr qreal kSlack = 1.0;
+constexpr qreal kMinPixelSize = 1.0;
+constexpr qreal kDefaultDpi = 96.0;
+constexpr qreal kPointsPerInch = 72.0;
+// Hinting keeps glyph sizes from following the font size exactly: the size is
+// measured again after each step and shrunk a little further if need be.
+constexpr int kSteps = 6;
+constexpr qreal kExtraShrink = 0.98;
+// drawText lays a line out without wrapping and draws only the text before this character.
+constexpr qreal kUnboundedWidth = 0x01000000;
+constexpr ushort kLengthVariantSeparator = 0x9c;
+
+QFontMetricsF metricsOf(const QFont& font, const QPaintDevice* device)
+{
+    // QFontMetricsF only reads the device's resolution.
+    return device ? QFontMetricsF(font, const_cast<QPaintDevice*>(device)) : QFontMetricsF(font);
+}
+
+qreal dpiOf(const QPaintDevice* device)
+{
+    return device && device->logicalDpiY() > 0 ? device->logicalDpiY() : kDefaultDpi;
+}
+
+qreal pixelSizeOf(const QFont& font, const QPaintDevice* device)
+{
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    return font.pointSizeF() * dpiOf(device) / kPointsPerInch;
+}
+
+// The font at the given pixel size, in the unit it came in; a pixel font only
+// takes whole sizes, rounded down so that it never grows.
+QFont resized(const QFont& font, qreal pixels, const QPaintDevice* device)
+{
+    QFont result = font;
+    if (font.pixelSize() > 0)
+        result.setPixelSize(qMax(1, int(std::floor(pixels))));
+    else
+        result.setPointSizeF(pixels * kPointsPerInch / dpiOf(device));
+    return result;
+}
+
+bool tooLarge(const QRectF& ink, const QRectF& room)
+{
+    return ink.width() > room.width() || ink.height() > room.height();
+}
+
+// The shift along one axis that brings [low, high] inside [roomLow, roomHigh].
+qreal shiftInto(qreal low, qreal high, qreal roomLow, qreal roomHigh)
+{
+    if (low < roomLow)
+        return roomLow - low;
+    if (high > roomHigh)
+        return roomHigh - high;
+    return 0.0;
+}
+
+} // namespace
+
+QRectF inkOf(const QFont& font, const QPaintDevice* device, const QRectF& rect, int flags, const QString& text)
+{
+    // The text as drawText prepares it: its first length variant, tabs and returns as spaces, each
+    // newline a line break.
+    QString prepared = text.left(text.indexOf(QChar(kLengthVariantSeparator)));
+    for (QChar& c : prepared) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+        else if (c == QLatin1Char('\n'))
+            c = QChar::LineSeparator;
+    }
+    QTextLayout layout(prepared, font, const_cast<QPaintDevice*>(device));
+    layout.setCacheEnabled(true);
+    const qreal leading = metricsOf(font, device).leading();
+    qreal height = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(kUnboundedWidth);
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+
+    // Lines are aligned one by one by their advance, the block as a whole vertically.
+    qreal top = rect.top();
+    if (flags & Qt::AlignBottom)
+        top += rect.height() - height;
+    else if (flags & Qt::AlignVCenter)
+        top += 0.5 * (rect.height() - height);
+    QRectF ink;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        qreal left = rect.left();
+        if (flags & Qt::AlignRight)
+            left += rect.width() - line.horizontalAdvance();
+        else if (flags & Qt::AlignHCenter)
+            left += 0.5 * (rect.width() - line.horizontalAdvance());
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            const QRawFont raw = run.rawFont();
+            const QVector<quint32> glyphs = run.glyphIndexes();
+            const QVector<QPointF> positions = run.positions();
+            for (int g = 0; g < glyphs.size(); ++g) {
+                const QRectF box = raw.boundingRect(glyphs[g]);
+                if (!box.isEmpty())
+                    ink |= box.translated(positions[g] + QPointF(left, top));
+            }
+        }
+    }
+    return ink;
+}
+
+Line fit(const QFont& font, const QPaintDevice* device, const QRectF& place, int flags, const QString& text)
+{
+    Line line{font, place, QRectF(), false};
+    if (text.isEmpty())
+        return line;
+    line.ink = inkOf(font, device, place, flags, text);
+    if (line.ink.isEmpty() || place.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(line.ink))
+        return line;
+
+    const qreal marginX = qMax(kMinMargin, kMarginShare * place.width());
+    const qreal marginY = qMax(kMinMargin, kMarginShare * place.height());
+    const QRectF room = place.adjusted(marginX, marginY, -marginX, -marginY);
+    if (room.width() <= 0 || room.height() <= 0)
+        return line;
+
+    QFont fitted = font;
+    QRectF ink = line.ink;
+    for (int step = 0; step < kSteps && tooLarge(ink, room); ++step) {
+        qreal share = qMin(room.width() / ink.width(), room.height() / ink.height());
+        if (step > 0)
+            share *= kExtraShrink;
+        const qreal pixels = pixelSizeOf(fitted, device) * share;
+        if (pixels < kMinPixelSize)
+            return line;
+        fitted = resized(font, pixels, device);
+        ink = inkOf(fitted, device, place, flags, text);
+        if (ink.isEmpty())
+            return line;
+    }
+
+    const qreal dx = shiftInto(ink.left(), ink.right(), room.left(), room.right());
+    const qreal dy = shiftInto(ink.top(), ink.bottom(), room.top(), room.bottom());
+    line.font = fitted;
+    line.rect = place.translated(dx, dy);
+    line.ink = ink.translated(dx, dy);
+    line.changed = true;
+    return line;
+}
+
+} // namespace textfit

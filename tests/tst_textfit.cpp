@@ -1,0 +1,248 @@
+#include "support/testmain.h"
+
+#include "support/facerendering.h"
+#include "support/recordedtext.h"
+
+#include "clock/facetable.h"
+#include "clock/framecomposer.h"
+#include "clock/qtvisual.h"
+#include "faces/textfit.h"
+
+#include <memory>
+
+// Text that fits: every line of every face stays inside the frame, whatever the frame's shape, the font or the
+// patterns; a line that fits is drawn exactly as drawText draws it, and one that does not is made just small
+// enough.
+
+using testsupport::PaintOp;
+using testsupport::RecordingDevice;
+
+namespace {
+
+const QColor kText(0, 255, 0);
+
+QFont defaultFont()
+{
+    return Settings::defaults().fontText;
+}
+
+QFont pixelFont(const QString& family, int pixels)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// Probe colours: only text has any green in it.
+Settings settingsFor(int mode, const QFont& font, const QString& dateFormat, const QString& timeFormat)
+{
+    Settings settings = Settings::defaults();
+    settings.mode = mode;
+    settings.colorBackground = QColor(0, 0, 0);
+    settings.colorValue1 = QColor(255, 0, 0);
+    settings.colorValue2 = QColor(0, 0, 255);
+    settings.colorText = kText;
+    settings.fontText = font;
+    settings.dateFormat = dateFormat;
+    settings.timeFormat = timeFormat;
+    return settings;
+}
+
+void record(RecordingDevice& device, const QDateTime& moment, const Settings& settings)
+{
+    const std::unique_ptr<QtVisual> face(facetable::make(settings.mode, nullptr));
+    QPainter painter(&device);
+    painter.setBrush(Qt::NoBrush);
+    painter.setFont(settings.fontText);
+    face->draw(&painter, device.rect(), moment, settings);
+}
+
+QImage render(const QSize& size, const QDateTime& moment, const Settings& settings)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    FrameComposer composer;
+    composer.compose(image, moment, settings);
+    return image;
+}
+
+// The pixels of text colour on the frame's outermost rows and columns, where a cut line would show.
+int textPixelsOnTheEdge(const QImage& frame)
+{
+    int count = 0;
+    for (int x = 0; x < frame.width(); ++x)
+        count += (qGreen(frame.pixel(x, 0)) > 0) + (qGreen(frame.pixel(x, frame.height() - 1)) > 0);
+    for (int y = 0; y < frame.height(); ++y)
+        count += (qGreen(frame.pixel(0, y)) > 0) + (qGreen(frame.pixel(frame.width() - 1, y)) > 0);
+    return count;
+}
+
+} // namespace
+
+class TestTextFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyLineInsideTheFrame_data();
+    void everyLineInsideTheFrame();
+    void fittingTextKeepsItsSize_data();
+    void fittingTextKeepsItsSize();
+    void measuredGlyphsAreTheDrawnOnes_data();
+    void measuredGlyphsAreTheDrawnOnes();
+};
+
+void TestTextFit::everyLineInsideTheFrame_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("dateFormat");
+    QTest::addColumn<QString>("timeFormat");
+
+    const QString longDate = QStringLiteral("dddd, d MMMM yyyy");
+    const QString time = QStringLiteral("HH:mm:ss");
+    const QSize portrait(1080, 1920);
+    // The default face on a portrait screen cut off "Tuesday, 15 December 2020" at both edges.
+    QTest::newRow("date and time, portrait") << 4 << portrait << defaultFont() << longDate << time;
+    QTest::newRow("date and time, small portrait") << 4 << QSize(480, 854) << defaultFont() << longDate << time;
+    QTest::newRow("date and time, very long patterns")
+        << 4 << QSize(1920, 1080) << defaultFont() << QStringLiteral("dddd dddd dddd, d MMMM MMMM MMMM yyyy")
+        << QStringLiteral("hh 'hours' mm 'minutes' ss 'seconds and' zzz 'milliseconds'");
+    QTest::newRow("date, narrow") << 3 << QSize(300, 1080) << defaultFont() << longDate << time;
+    QTest::newRow("date, font taller than the frame") << 3 << QSize(800, 600) << pixelFont("DejaVu Sans", 1200)
+                                                      << QStringLiteral("d") << time;
+    QTest::newRow("time, very long pattern")
+        << 6 << QSize(1920, 1080) << defaultFont() << longDate
+        << QStringLiteral("hh:mm:ss.zzz 'and again' hh:mm:ss.zzz 'and again' hh:mm:ss.zzz");
+    QTest::newRow("time, tiny frame") << 6 << QSize(64, 36) << defaultFont() << longDate << time;
+    // Italic labels against the right edge, and labels wider than their rows.
+    QTest::newRow("abacus, landscape") << 0 << QSize(1920, 1080) << defaultFont() << longDate << time;
+    QTest::newRow("abacus, portrait") << 0 << portrait << defaultFont() << longDate << time;
+    QTest::newRow("abacus, narrow") << 0 << QSize(240, 1080) << defaultFont() << longDate << time;
+    QTest::newRow("bar, portrait") << 1 << portrait << defaultFont() << longDate << time;
+    QTest::newRow("bar, narrow") << 1 << QSize(480, 1080) << defaultFont() << longDate << time;
+    QTest::newRow("pie, portrait, large font") << 5 << portrait << pixelFont("DejaVu Sans", 300) << longDate
+                                               << time;
+    QTest::newRow("circular, narrow") << 2 << QSize(600, 1080) << defaultFont() << longDate << time;
+}
+
+void TestTextFit::everyLineInsideTheFrame()
+{
+    QFETCH(int, mode);
+    QFETCH(QSize, size);
+    QFETCH(QFont, font);
+    QFETCH(QString, dateFormat);
+    QFETCH(QString, timeFormat);
+
+    // A Wednesday in December: the longest names, and a four-digit day of the year.
+    const QDateTime moment(QDate(2020, 12, 30), QTime(23, 59, 58, 888));
+    const Settings settings = settingsFor(mode, font, dateFormat, timeFormat);
+    RecordingDevice device(size);
+    record(device, moment, settings);
+
+    const QVector<PaintOp> texts = device.ops(PaintOp::Text);
+    QVERIFY(!texts.isEmpty());
+    for (const PaintOp& text : texts) {
+        const QRectF ink = testsupport::inkBox({text}, device);
+        QVERIFY2(device.rect().contains(ink), qPrintable(QStringLiteral("\"%1\" at %2 outside the frame")
+                                                             .arg(text.text, testsupport::describe(ink))));
+    }
+
+    // And in pixels: nothing of the text on the frame's edges.
+    QCOMPARE(textPixelsOnTheEdge(render(size, moment, settings)), 0);
+}
+
+void TestTextFit::fittingTextKeepsItsSize_data()
+{
+    QTest::addColumn<qreal>("share");
+    QTest::addColumn<qreal>("extra");
+    QTest::addColumn<bool>("fits");
+
+    // The frame's width: a share of twice the reach of the glyphs from the line's centre, and some pixels.
+    QTest::newRow("plenty of room") << 1.0 << 200.0 << true;
+    QTest::newRow("two pixels to spare") << 1.0 << 2.0 << true;
+    QTest::newRow("four pixels short") << 1.0 << -4.0 << false;
+    QTest::newRow("half the width") << 0.5 << 0.0 << false;
+}
+
+void TestTextFit::fittingTextKeepsItsSize()
+{
+    QFETCH(qreal, share);
+    QFETCH(qreal, extra);
+    QFETCH(bool, fits);
+
+    const QFont font = pixelFont(QStringLiteral("DejaVu Serif"), 40);
+    const Settings settings = settingsFor(3, font, QStringLiteral("dddd, d MMMM yyyy"), QString());
+    const QDateTime moment(QDate(2020, 12, 30), QTime(12, 0));
+    const QString text = QStringLiteral("Wednesday, 30 December 2020");
+    const QSize wide(2000, 100);
+    const RecordingDevice measure(wide);
+    const QRectF glyphs = testsupport::inkBox(measure.referenceText(measure.rect(), Qt::AlignCenter, text, font),
+                                              measure);
+    const qreal reach = qMax(1000 - glyphs.left(), glyphs.right() - 1000);
+    const int width = int(std::ceil(share * 2 * reach + extra));
+
+    RecordingDevice device(QSize(width, 100));
+    record(device, moment, settings);
+    const QVector<PaintOp> texts = device.ops(PaintOp::Text);
+    QCOMPARE(testsupport::joinedText(texts), text);
+    if (fits) {
+        // Exactly where and as large as drawText puts it.
+        const QVector<PaintOp> reference = device.referenceText(device.rect(), Qt::AlignCenter, text, font);
+        testsupport::compareTextItems(texts, reference);
+        for (const PaintOp& op : texts)
+            QCOMPARE(op.font, reference.first().font);
+        QCOMPARE(QFontInfo(texts.first().font).pixelSize(), 40);
+        return;
+    }
+    // Smaller, inside the frame, and no smaller than it needs: the glyphs span most of the width.
+    const QRectF ink = testsupport::inkBox(texts, device);
+    QVERIFY2(device.rect().contains(ink), qPrintable(testsupport::describe(ink)));
+    QVERIFY(testsupport::lineHeight(texts.first().font, device) < testsupport::lineHeight(font, device));
+    QVERIFY2(ink.width() > 0.9 * width, qPrintable(QStringLiteral("%1 of %2").arg(ink.width()).arg(width)));
+}
+
+void TestTextFit::measuredGlyphsAreTheDrawnOnes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QFont>("font");
+
+    const int centre = Qt::AlignCenter;
+    const int right = Qt::AlignRight | Qt::AlignVCenter;
+    const QFont italic = defaultFont();
+    const QFont sans = pixelFont(QStringLiteral("DejaVu Sans"), 33);
+    QTest::newRow("italic, centred") << "Wednesday, 30 December 2020" << centre << italic;
+    QTest::newRow("italic, right-aligned") << "December" << right << italic;
+    QTest::newRow("trailing spaces") << "10:30   " << centre << sans;
+    QTest::newRow("leading spaces, right-aligned") << "   5 s" << right << sans;
+    QTest::newRow("tab and return") << "10\t30\r45" << centre << sans;
+    QTest::newRow("two lines, centred") << "Wednesday\n30 December" << centre << sans;
+    QTest::newRow("three lines, right-aligned") << "a\nlonger line\nb" << right << italic;
+    QTest::newRow("top and left") << "2020" << int(Qt::AlignLeft | Qt::AlignTop) << sans;
+    QTest::newRow("bottom") << "2020" << int(Qt::AlignHCenter | Qt::AlignBottom) << sans;
+}
+
+void TestTextFit::measuredGlyphsAreTheDrawnOnes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, flags);
+    QFETCH(QFont, font);
+
+    // Where drawText puts the glyphs, found from the items it hands the paint engine.
+    const RecordingDevice device(QSize(1920, 1080));
+    const QRectF rect(100.25, 50.5, 1500, 700);
+    const QRectF drawn = testsupport::inkBox(device.referenceText(rect, flags, text, font), device);
+    QVERIFY(!drawn.isEmpty());
+    // Text positions are whole 64ths of a pixel.
+    const QRectF measured = textfit::inkOf(font, &device, rect, flags, text);
+    const qreal edges[4][2] = {{measured.left(), drawn.left()}, {measured.top(), drawn.top()},
+                               {measured.right(), drawn.right()}, {measured.bottom(), drawn.bottom()}};
+    for (const auto& edge : edges)
+        QVERIFY2(qAbs(edge[0] - edge[1]) < 1.0 / 32,
+                 qPrintable(testsupport::describe(measured) + QStringLiteral(" vs ") + testsupport::describe(drawn)));
+}
+
+VESPERA_TEST_MAIN(TestTextFit)
+#include "tst_textfit.moc"
