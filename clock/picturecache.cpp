@@ -1,7 +1,8 @@
 #include "clock/picturecache.h"
 
+#include "clock/picturedecoding.h"
+
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <QtMath>
 
@@ -18,29 +19,29 @@ QImage PictureCache::background(const QString& path, int imageMode, const QColor
         forget();
         return QImage();
     }
-    if (path != m_path || identity != m_identity)
-        load(path, identity);
-    if (m_picture.isNull() || qCeil(rect.width()) <= 0 || qCeil(rect.height()) <= 0) {
+    if (path != m_path || identity != m_identity) {
+        // The identity was taken before reading, so a write still going on
+        // changes it again and a later frame reads the finished file.
+        m_path = path;
+        m_identity = identity;
+        m_decoded = false;
+        m_pictureSize = QSize();
+        m_picture = QImage();
+        m_scaled = QImage();
+        m_composedValid = false; // its memory stays for the next picture of the same size
+    }
+    const picturelayout::Layout layout = picturelayout::fromImageMode(imageMode);
+    const bool emptyRect = qCeil(rect.width()) <= 0 || qCeil(rect.height()) <= 0;
+    if (!emptyRect && needsDecoding(layout, rect))
+        decode(layout, rect);
+    if (m_picture.isNull() || emptyRect) {
         m_composed = QImage();
         m_composedValid = false;
         return QImage();
     }
-    const picturelayout::Layout layout = picturelayout::fromImageMode(imageMode);
     if (!m_composedValid || layout != m_layout || colour != m_colour || rect != m_rect)
         compose(layout, colour, rect);
     return m_composed;
-}
-
-QImage PictureCache::readPicture(const QString& path)
-{
-    // Qt 5 sets no allocation limit of its own: a small file may declare a
-    // picture of gigabytes, so the header is checked before anything is decoded.
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (size.width() <= 0 || size.height() <= 0 || size.width() > kMaxSide || size.height() > kMaxSide
-        || qint64(size.width()) * size.height() > kMaxPixels)
-        return QImage();
-    return reader.read();
 }
 
 platform::FileIdentity PictureCache::identityOf(const QString& path)
@@ -57,20 +58,31 @@ platform::FileIdentity PictureCache::identityOf(const QString& path)
     return platform::fileIdentity(path);
 }
 
-void PictureCache::load(const QString& path, const platform::FileIdentity& identity)
+bool PictureCache::needsDecoding(picturelayout::Layout layout, const QRectF& rect) const
 {
-    // The identity was taken before reading, so a write still going on
-    // changes it again and a later frame reads the finished file.
-    m_path = path;
-    m_identity = identity;
+    // Only plain files are read: opening a pipe or a device could block the GUI thread.
+    if (!m_identity.regularFile)
+        return false;
+    if (!m_decoded)
+        return true;
+    // A file whose header cannot be read stays unreadable whatever is asked of it.
+    if (!m_pictureSize.isValid())
+        return false;
+    return picturelayout::portionShown(layout, m_pictureSize, rect) != m_portion;
+}
+
+void PictureCache::decode(picturelayout::Layout layout, const QRectF& rect)
+{
+    ++m_readCount;
+    m_decoded = true;
+    // The old picture goes first, so that two never take memory at once.
     m_picture = QImage();
     m_scaled = QImage();
     m_composedValid = false; // its memory stays for the next picture of the same size
-    // Only plain files are read: opening a pipe or a device could block the GUI thread.
-    if (identity.regularFile) {
-        ++m_readCount;
-        m_picture = readPicture(path);
-    }
+    picturedecoding::Decoded decoded = picturedecoding::decode(m_path, layout, rect);
+    m_pictureSize = decoded.pictureSize;
+    m_portion = decoded.portion;
+    m_picture = decoded.image;
 }
 
 void PictureCache::compose(picturelayout::Layout layout, const QColor& colour, const QRectF& rect)
@@ -111,6 +123,9 @@ void PictureCache::forget()
 {
     m_path.clear();
     m_identity = platform::FileIdentity();
+    m_decoded = false;
+    m_pictureSize = QSize();
+    m_portion = picturelayout::Portion();
     m_picture = QImage();
     m_scaled = QImage();
     m_composed = QImage();

@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QImage>
 #include <QPainter>
+#include <QtMath>
 
 namespace picturelayout {
 
@@ -13,6 +14,32 @@ Layout fromImageMode(int imageMode)
     case Full: return Full;
     default: return Mosaic;
     }
+}
+
+Portion portionShown(Layout layout, const QSize& pictureSize, const QRectF& rect)
+{
+    const QRect whole(QPoint(0, 0), pictureSize);
+    switch (layout) {
+    case Fit: {
+        // The size fitScaled gives, when it shrinks the picture.
+        const QSize frame(qMax(1, qRound(rect.width())), qMax(1, qRound(rect.height())));
+        if (pictureSize.width() <= frame.width() && pictureSize.height() <= frame.height())
+            return {whole, pictureSize};
+        return {whole, pictureSize.scaled(frame, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))};
+    }
+    case Full: {
+        const QSize frame(qMax(1, qCeil(rect.width())), qMax(1, qCeil(rect.height())));
+        return {whole, pictureSize.boundedTo(frame)};
+    }
+    case Mosaic: break;
+    }
+    // Tiles repeat at the picture's size from the painter's origin: where the
+    // picture is wider or taller than the frame reaches, one tile covers the
+    // frame that way and only its first pixels show; a frame reaching left of
+    // or above the origin sees the far end of a tile there.
+    const int width = rect.left() >= 0 ? qMin(pictureSize.width(), qMax(1, qCeil(rect.right()))) : pictureSize.width();
+    const int height = rect.top() >= 0 ? qMin(pictureSize.height(), qMax(1, qCeil(rect.bottom()))) : pictureSize.height();
+    return {QRect(0, 0, width, height), QSize(width, height)};
 }
 
 QImage fitScaled(const QImage& picture, const QRectF& rect)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QRectF>
 #include <QSize>
 
@@ -17,6 +18,21 @@ enum Layout {
 
 /// Returns the layout an ImageMode setting stands for; any value but Fit and Full is Mosaic.
 Layout fromImageMode(int imageMode);
+
+/// The part of a picture that a layout shows, and the size it is needed at.
+struct Portion
+{
+    QRect region; // in picture pixels, from its top-left corner
+    QSize size;   // what the region is decoded to
+
+    friend bool operator==(const Portion& a, const Portion& b) { return a.region == b.region && a.size == b.size; }
+    friend bool operator!=(const Portion& a, const Portion& b) { return !(a == b); }
+};
+
+/// Returns what a layout needs of a picture of the given size to fill rect, so that no more pixels are decoded
+/// than it shows: Fit the whole picture at no more than its fitted size, Full the whole picture at no more than
+/// rect's size in each direction, Mosaic unscaled the top-left part that one frame's tiles show.
+Portion portionShown(Layout layout, const QSize& pictureSize, const QRectF& rect);
 
 /// Returns the picture scaled for Fit: the largest size with its aspect ratio inside rect, unsmoothed.
 QImage fitScaled(const QImage& picture, const QRectF& rect);

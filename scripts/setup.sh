@@ -9,7 +9,7 @@ packages=(cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools qt5-image-form
           libqt5svg5 libx11-dev libxcb1-dev fonts-dejavu-core libbenchmark-dev
           qtbase5-private-dev libwayland-dev qtwayland5)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xserver-xephyr xdotool x11-utils xauth libxfixes-dev
+  packages+=(xvfb xserver-xephyr xdotool x11-utils xauth libxfixes-dev zlib1g-dev libjpeg-dev
              xscreensaver xsecurelock                       # the real screen-saver hosts
              sway grim wtype                                # a headless Wayland compositor
              dpkg-dev lintian desktop-file-utils man-db     # the .deb and its checks

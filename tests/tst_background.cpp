@@ -1,8 +1,11 @@
 #include "support/testmain.h"
 
 #include "clock/picturecache.h"
+#include "clock/picturedecoding.h"
 #include "clock/qtvisualbackground.h"
 #include "platform/fileidentity.h"
+#include "support/facerendering.h"
+#include "support/picturefiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -190,10 +193,14 @@ private slots:
     void layoutGeometry();
     void transparentPictureShowsColour_data();
     void transparentPictureShowsColour();
+    void everyFormatShows_data();
+    void everyFormatShows();
     void undecodableGivesPlainColour_data();
     void undecodableGivesPlainColour();
     void sizeLimitsAdmitLargestPicture_data();
     void sizeLimitsAdmitLargestPicture();
+    void decodesOnlyWhatLayoutShows_data();
+    void decodesOnlyWhatLayoutShows();
     void changeShowsAtNextFrame_data();
     void changeShowsAtNextFrame();
     void readsOnlyWhenFileChanges();
@@ -335,21 +342,83 @@ void TestBackground::transparentPictureShowsColour()
         checkProbes(frame(background), Probes{{{100, 540}, kBackground.rgb()}, {{1500, 540}, kGreen}});
 }
 
+void TestBackground::everyFormatShows_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("tolerance");
+
+    // Complete files: none of them may pass for damaged.
+    const QImage picture = quadrants(QSize(800, 600));
+    QTest::newRow("png") << "whole.png" << encoded(picture, "PNG") << 0;
+    QTest::newRow("jpeg") << "whole.jpg" << encoded(picture, "JPEG") << 40;
+    QTest::newRow("gif") << "whole.gif" << testsupport::gif({QSize(800, 600), QSize()}) << 0;
+    QTest::newRow("bmp") << "whole.bmp" << encoded(picture, "BMP") << 0;
+    QTest::newRow("tiff") << "whole.tif" << encoded(picture, "TIFF") << 0;
+    QTest::newRow("webp") << "whole.webp" << encoded(picture, "WEBP") << 40;
+}
+
+void TestBackground::everyFormatShows()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(int, tolerance);
+
+    QVERIFY(!content.isEmpty());
+    QVERIFY(writeFile(path(name), content));
+    app()->setFilenameImage(path(name));
+    QtVisualBackground background(nullptr);
+    // Quadrant centres and the bars in Fit (1440 x 1080 at left 240), then Full and Mosaic.
+    const QVector<Probes> layouts = {
+        {{{600, 270}, kRed}, {{1320, 270}, kGreen}, {{600, 810}, kBlue}, {{1320, 810}, kYellow},
+         {{100, 540}, kBackground.rgb()}, {{1820, 540}, kBackground.rgb()}},
+        {{{480, 270}, kRed}, {{1440, 270}, kGreen}, {{480, 810}, kBlue}, {{1440, 810}, kYellow}},
+        {{{200, 150}, kRed}, {{600, 150}, kGreen}, {{200, 450}, kBlue}, {{600, 450}, kYellow}, {{1000, 150}, kRed}}};
+    for (int imageMode = 0; imageMode < 3; ++imageMode) {
+        app()->setImageMode(imageMode);
+        const QImage image = frame(background);
+        for (const Probe& probe : layouts[imageMode]) {
+            QVERIFY2(testsupport::closeTo(image.pixel(probe.at), QColor(probe.colour), tolerance),
+                     qPrintable(QStringLiteral("layout %1, pixel (%2, %3) is %4")
+                                    .arg(imageMode)
+                                    .arg(probe.at.x())
+                                    .arg(probe.at.y())
+                                    .arg(QColor(image.pixel(probe.at)).name())));
+        }
+    }
+}
+
 void TestBackground::undecodableGivesPlainColour_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
 
-    const QByteArray picture = encoded(quadrants(QSize(800, 600)), "PNG");
     QTest::newRow("not a picture") << "text.png" << QByteArray("just some text, no picture at all\n");
     QTest::newRow("empty file") << "empty.png" << QByteArray();
-    QTest::newRow("damaged png") << "damaged.png" << picture.left(picture.size() / 2);
-    // 1.6 GB and 512 MiB of pixels declared by a file of a few hundred bytes.
+    // Files cut in half: the readers of JPEG, GIF and BMP return what they
+    // decoded without an error, the others fail.
+    const QImage picture = quadrants(QSize(800, 600));
+    const testsupport::QuadrantPicture gifPicture{QSize(800, 600), QSize()};
+    const QByteArray whole[] = {encoded(picture, "PNG"),  encoded(picture, "JPEG"), testsupport::gif(gifPicture),
+                                encoded(picture, "BMP"),  encoded(picture, "TIFF"), encoded(picture, "WEBP")};
+    const char* const names[] = {"truncated.png", "truncated.jpg", "truncated.gif",
+                                 "truncated.bmp", "truncated.tif", "truncated.webp"};
+    for (int i = 0; i < 6; ++i)
+        QTest::newRow(names[i]) << names[i] << whole[i].left(whole[i].size() / 2);
+    // A complete JPEG whose frame declares more rows than its data hold: the
+    // reader warns and fills the rest with grey.
+    QTest::newRow("jpeg declaring more than its data")
+        << "short.jpg" << testsupport::jpegDeclaring(whole[1], QSize(1600, 1200));
+    // A JPEG that lacks only its end marker ran out of data all the same.
+    QTest::newRow("jpeg without end marker") << "noend.jpg" << whole[1].left(whole[1].size() - 2);
+    // 1.6 GB and 512 MiB of pixels declared by a file of a few hundred bytes:
+    // too many to read in any layout, or begun row by row and found short.
     QTest::newRow("header declares 20000x20000") << "bomb.png" << pngDeclaring(QSize(20000, 20000));
-    QTest::newRow("header over 128 Mi pixels") << "area.png" << pngDeclaring(QSize(16384, 8193));
+    QTest::newRow("header declares 16384x8193") << "area.png" << pngDeclaring(QSize(16384, 8193));
     // Complete, decodable pictures one pixel past the side limit.
-    QTest::newRow("one pixel too wide") << "wide.png" << pngDeclaring(QSize(16385, 2), true);
-    QTest::newRow("one pixel too tall") << "tall.png" << pngDeclaring(QSize(2, 16385), true);
+    const int tooLong = picturedecoding::kMaxSide + 1;
+    QTest::newRow("one pixel too wide") << "wide.png" << pngDeclaring(QSize(tooLong, 2), true);
+    QTest::newRow("one pixel too tall") << "tall.png" << pngDeclaring(QSize(2, tooLong), true);
     QTest::newRow("directory") << "directory.png" << QByteArray();
 #ifdef Q_OS_UNIX
     // Opening a pipe for reading would block until a writer comes.
@@ -392,20 +461,66 @@ void TestBackground::undecodableGivesPlainColour()
 void TestBackground::sizeLimitsAdmitLargestPicture_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("widest") << QSize(PictureCache::kMaxSide, 2);
-    QTest::newRow("tallest") << QSize(2, PictureCache::kMaxSide);
+    QTest::addColumn<int>("imageMode");
+    QTest::newRow("widest, full") << QSize(picturedecoding::kMaxSide, 2) << 1;
+    QTest::newRow("tallest, full") << QSize(2, picturedecoding::kMaxSide) << 1;
+    QTest::newRow("widest, mosaic") << QSize(picturedecoding::kMaxSide, 2) << 2;
 }
 
 void TestBackground::sizeLimitsAdmitLargestPicture()
 {
     QFETCH(QSize, size);
+    QFETCH(int, imageMode);
 
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(QColor(kGreen));
-    app()->setFilenameImage(savedPicture(QStringLiteral("limit.png"), picture));
-    app()->setImageMode(1);
+    const QString file = path(QStringLiteral("limit.png"));
+    QVERIFY(writeFile(file, pngDeclaring(size, true)));
+    app()->setFilenameImage(file);
+    app()->setImageMode(imageMode);
     QtVisualBackground background(nullptr);
     checkProbes(frame(background), Probes{{{0, 0}, kGreen}, {{1919, 1079}, kGreen}});
+}
+
+void TestBackground::decodesOnlyWhatLayoutShows_data()
+{
+    QTest::addColumn<int>("imageMode");
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<QRect>("region");
+    QTest::addColumn<QSize>("size");
+
+    const QRectF screen(0, 0, 1920, 1080);
+    const QRect photo(0, 0, 16000, 12000);
+    // A picture inside the frame is decoded as it is, in every layout.
+    for (int mode = 0; mode < 3; ++mode)
+        QTest::addRow("800x600, layout %d", mode) << mode << QSize(800, 600) << screen << QRect(0, 0, 800, 600)
+                                                 << QSize(800, 600);
+    QTest::newRow("fit shrinks to the fitted size") << 0 << photo.size() << screen << photo << QSize(1440, 1080);
+    QTest::newRow("fit, taller than the frame only") << 0 << QSize(1000, 2160) << screen << QRect(0, 0, 1000, 2160)
+                                                     << QSize(500, 1080);
+    QTest::newRow("full shrinks each way to the frame") << 1 << photo.size() << screen << photo << QSize(1920, 1080);
+    QTest::newRow("full, wider than the frame only") << 1 << QSize(4000, 500) << screen << QRect(0, 0, 4000, 500)
+                                                     << QSize(1920, 500);
+    QTest::newRow("mosaic keeps the corner one frame shows") << 2 << photo.size() << screen
+                                                             << QRect(0, 0, 1920, 1080) << QSize(1920, 1080);
+    QTest::newRow("mosaic, wider than the frame only") << 2 << QSize(4000, 500) << screen << QRect(0, 0, 1920, 500)
+                                                       << QSize(1920, 500);
+    // Left of the origin the frame shows the far end of a tile.
+    QTest::newRow("mosaic, frame reaching left of the origin") << 2 << QSize(4000, 4000) << QRectF(-10, 0, 1920, 1080)
+                                                               << QRect(0, 0, 4000, 1080) << QSize(4000, 1080);
+}
+
+void TestBackground::decodesOnlyWhatLayoutShows()
+{
+    QFETCH(int, imageMode);
+    QFETCH(QSize, pictureSize);
+    QFETCH(QRectF, rect);
+    QFETCH(QRect, region);
+    QFETCH(QSize, size);
+
+    const picturelayout::Portion portion =
+        picturelayout::portionShown(picturelayout::fromImageMode(imageMode), pictureSize, rect);
+    QCOMPARE(portion.region, region);
+    QCOMPARE(portion.size, size);
 }
 
 void TestBackground::changeShowsAtNextFrame_data()

@@ -296,6 +296,28 @@ bool XDisplay::ping(quint32 window, int timeoutMs)
     return false;
 }
 
+quint32 XDisplay::screenPixel(int x, int y)
+{
+    XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    // Scale each channel of the visual's masks to eight bits.
+    const auto channel = [pixel](unsigned long mask) {
+        if (!mask)
+            return 0u;
+        int shift = 0;
+        while (!((mask >> shift) & 1))
+            ++shift;
+        const unsigned long maximum = mask >> shift;
+        return unsigned(((pixel & mask) >> shift) * 255 / maximum);
+    };
+    const quint32 rgb = 0xff000000u | (channel(image->red_mask) << 16) | (channel(image->green_mask) << 8)
+                        | channel(image->blue_mask);
+    XDestroyImage(image);
+    return rgb;
+}
+
 bool XDisplay::cursorIsBlank()
 {
 #ifdef VESPERA_TEST_HAS_XFIXES

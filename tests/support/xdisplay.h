@@ -67,6 +67,8 @@ public:
     void requestClose(quint32 window);
     /// Sends _NET_WM_PING to the window and waits for its program's answer: every event that reached the program before has then been handled.
     bool ping(quint32 window, int timeoutMs = 5000);
+    /// Returns the colour shown at a point of the screen (root coordinates), opaque; 0 when it cannot be read.
+    quint32 screenPixel(int x, int y);
     /// Returns whether the pointer's current cursor image is fully transparent; false also when it cannot be read.
     bool cursorIsBlank();
     /// Returns what the screen shows in a rectangle of root coordinates (RGB32), or a null image when it cannot be read.
