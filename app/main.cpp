@@ -17,6 +17,7 @@
 #include <QVector>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -122,10 +123,28 @@ void explainMissingHost(const QStringList& arguments, quint32 host)
         printError(QStringLiteral("/p: no window %1 to show the preview in; the preview ends").arg(given));
 }
 
+// Set while a settings dialog holds changes that its destructor has yet to save.
+bool g_settingsUnsaved = false;
+
+// The toolkit ends the process with exit() when the connection to the display
+// breaks, without returning from the event loop; a settings run then still
+// keeps what the user changed in the dialog.
+void saveSettingsAtExit()
+{
+    if (!g_settingsUnsaved)
+        return;
+    g_settingsUnsaved = false;
+    if (QtApplication* app = QtApplication::instance())
+        app->saveSettings();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Before anything else: a request to stop during start-up is kept for
+    // the event loop instead of ending the process with the signal.
+    platform::installQuitSignalHandlers();
     // The command line is read twice: first here, since help, version and
     // wrong options need no display and the application object aborts
     // without one, and again once the toolkit has taken out its own options
@@ -185,6 +204,8 @@ int main(int argc, char** argv)
     default:
         // Settings run: the settings dialog, whose destructor saves the settings.
         settings = new QtDialogSetting(nullptr);
+        g_settingsUnsaved = true;
+        std::atexit(saveSettingsAtExit);
         settings->show();
         break;
     }
@@ -196,6 +217,7 @@ int main(int argc, char** argv)
     windows.clear();
     hosted.clear();
     delete settings;
+    g_settingsUnsaved = false;
     delete preview;
     // Under Wayland the toolkit's teardown can freeze unless the connection
     // has settled first (see platform/windowsystem_linux.cpp).

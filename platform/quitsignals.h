@@ -2,7 +2,13 @@
 
 namespace platform {
 
-/// Makes a request from outside to stop the process (SIGTERM, SIGINT or SIGHUP; Ctrl+C on Windows) end the event loop through QCoreApplication::quit(), so that the run tears down normally; call once the application object exists.
+/// Catches a request from outside to stop the process (SIGTERM, SIGINT or SIGHUP; Ctrl+C on Windows) and keeps it
+/// for the event loop; call first thing in main, before any toolkit object exists, so that no moment of start-up
+/// leaves the default action (ending the process at once) in place.
+void installQuitSignalHandlers();
+
+/// Makes a caught request, whether it came before this call or comes later, end the event loop through
+/// QCoreApplication::quit(), so that the run tears down normally; call once the application object exists.
 void quitOnTerminationSignals();
 
 /// Ends the event loop through QCoreApplication::quit(): at once when it runs, else as soon as it does; may be called from any thread.

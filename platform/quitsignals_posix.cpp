@@ -1,6 +1,7 @@
 #include "platform/quitsignals.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -16,7 +17,8 @@ namespace {
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // The handler may only do async-signal-safe work: it writes one byte, and
-// the event loop reads it and quits on the GUI thread.
+// the event loop reads it and quits on the GUI thread. A byte written before
+// the application object exists waits in the socket until the loop runs.
 int g_signalSocket[2] = {-1, -1};
 
 void onSignal(int)
@@ -43,31 +45,57 @@ bool prepare(int descriptor)
         && ::fcntl(descriptor, F_SETFD, FD_CLOEXEC) == 0;
 }
 
-} // namespace
-
-void quitOnTerminationSignals()
+bool openSignalSocket()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || g_signalSocket[0] != -1)
-        return;
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalSocket) != 0)
-        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalSocket) != 0) {
+        g_signalSocket[0] = g_signalSocket[1] = -1;
+        return false;
+    }
     if (!prepare(g_signalSocket[0]) || !prepare(g_signalSocket[1])) {
         ::close(g_signalSocket[0]);
         ::close(g_signalSocket[1]);
         g_signalSocket[0] = g_signalSocket[1] = -1;
-        return;
+        return false;
     }
-    auto* notifier = new QSocketNotifier(g_signalSocket[1], QSocketNotifier::Read, app);
+    return true;
+}
+
+} // namespace
+
+void installQuitSignalHandlers()
+{
+    if (g_signalSocket[0] != -1)
+        return;
+    sigset_t quitSignals;
+    sigemptyset(&quitSignals);
+    for (const int signal : kQuitSignals)
+        sigaddset(&quitSignals, signal);
+    if (openSignalSocket()) {
+        struct sigaction action = {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (const int signal : kQuitSignals)
+            ::sigaction(signal, &action, nullptr);
+    }
+    // The launcher starts this program with the signals blocked, so that none
+    // ends it while the dynamic loader runs; one that came meanwhile is
+    // delivered now, to the handler or, without one, with its default action.
+    ::sigprocmask(SIG_UNBLOCK, &quitSignals, nullptr);
+}
+
+void quitOnTerminationSignals()
+{
+    static QPointer<QSocketNotifier> notifier;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || notifier)
+        return;
+    installQuitSignalHandlers();
+    if (g_signalSocket[1] == -1)
+        return;
+    notifier = new QSocketNotifier(g_signalSocket[1], QSocketNotifier::Read, app);
     notifier->setObjectName(QStringLiteral("quitSignalNotifier"));
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, &drainAndQuit);
-
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : kQuitSignals)
-        ::sigaction(signal, &action, nullptr);
 }
 
 } // namespace platform

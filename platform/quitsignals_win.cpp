@@ -1,10 +1,15 @@
 #include "platform/quitsignals.h"
 
+#include <atomic>
+
 #include <windows.h>
 
 namespace platform {
 
 namespace {
+
+// Set by a request that may come before the application object exists.
+std::atomic<bool> g_quitRequested{false};
 
 // Runs on a thread of its own that the system starts; requestQuit queues
 // the quit to the GUI thread.
@@ -12,17 +17,29 @@ BOOL WINAPI onConsoleControl(DWORD type)
 {
     if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT)
         return FALSE;
+    g_quitRequested = true;
     requestQuit();
     return TRUE;
 }
 
 } // namespace
 
-void quitOnTerminationSignals()
+void installQuitSignalHandlers()
 {
     // A screen saver has no console as a rule; when started from one, Ctrl+C
     // ends the run like any other request to stop.
-    SetConsoleCtrlHandler(onConsoleControl, TRUE);
+    static bool installed = false;
+    if (!installed)
+        installed = SetConsoleCtrlHandler(onConsoleControl, TRUE) != 0;
+}
+
+void quitOnTerminationSignals()
+{
+    installQuitSignalHandlers();
+    // A request that came before the application object existed found no
+    // loop to end; it is passed on now.
+    if (g_quitRequested)
+        requestQuit();
 }
 
 } // namespace platform

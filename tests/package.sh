@@ -12,6 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 expected=(
   bin/vespera
+  libexec/vespera/vespera-clock
   libexec/xscreensaver/vespera
   share/xscreensaver/config/vespera.xml
   share/applications/vespera.desktop

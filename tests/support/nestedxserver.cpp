@@ -42,6 +42,13 @@ NestedXServer::~NestedXServer()
     }
 }
 
+void NestedXServer::kill()
+{
+    m_process.kill();
+    m_process.waitForFinished(3000);
+    m_display.clear();
+}
+
 QString NestedXServer::output()
 {
     m_output += m_process.readAllStandardError();

@@ -18,6 +18,8 @@ public:
     bool isRunning() const { return !m_display.isEmpty(); }
     /// Returns the display name (":N"), empty when the server did not start.
     QString display() const { return m_display; }
+    /// Ends the server at once (SIGKILL), as a crash would, and waits until it has gone.
+    void kill();
     /// Returns what the server printed, for failure messages.
     QString output();
 
