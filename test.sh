@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
-# Builds Vespera with its tests (installing what is missing) and runs every test.
+# Builds Vespera with its tests (installing what is missing) and runs every
+# test; then builds the same suite with AddressSanitizer,
+# UndefinedBehaviorSanitizer and LeakSanitizer, together with the libFuzzer
+# targets, in build-sanitize/ and runs that too.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh --test
-cd build
-ctest --output-on-failure --timeout 600 -j "$(nproc)"
+(cd build && ctest --output-on-failure --timeout 600 -j "$(nproc)")
+
+# Clang, for libFuzzer; optimised a little and with line numbers, for
+# readable reports. Any report, a leak of the program's own or a crash found
+# by a fuzz target fails its test.
+cmake -S . -B build-sanitize -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" \
+      -DVESPERA_SANITIZE=ON -DVESPERA_FUZZ=ON -DVESPERA_BUILD_BENCH=OFF
+cmake --build build-sanitize --parallel "$(nproc)"
+(cd build-sanitize && ctest --output-on-failure --timeout 600 -j "$(nproc)")

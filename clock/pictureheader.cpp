@@ -111,8 +111,10 @@ Facts inspectBmp(const QByteArray& head)
     // Only plain rows (no compression, or bit fields) have a size known in advance.
     constexpr quint32 kRgb = 0;
     constexpr quint32 kBitFields = 3;
-    if ((compression != kRgb && (compression != kBitFields || infoSize == kOs2InfoHeader)) || width <= 0 || height == 0 || bitsPerPixel == 0
-        || bitsPerPixel > 32)
+    // Sizes past the reader's own limits leave nothing to check.
+    constexpr qint64 kLongestSide = 1 << 20;
+    if ((compression != kRgb && (compression != kBitFields || infoSize == kOs2InfoHeader)) || width <= 0
+        || width > kLongestSide || height == 0 || qAbs(height) > kLongestSide || bitsPerPixel == 0 || bitsPerPixel > 32)
         return facts;
     // Each row is padded to a multiple of four bytes; a negative height means top-down rows.
     const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;

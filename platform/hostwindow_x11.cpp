@@ -90,6 +90,9 @@ bool hostAttributes(Display* display, HostWindow host, XWindowAttributes* attrib
 // The server destroys the embedded window together with its host. The
 // toolkit's requests about it until the preview closes (unmap, destroy)
 // then fail, as expected; their errors are dropped here rather than logged.
+// So are those about a graphics context that the toolkit asked for on the
+// window once it was gone: the server never made it, and the error names
+// the context, not the window.
 class EmbeddedWindowErrors : public QAbstractNativeEventFilter
 {
 public:
@@ -108,14 +111,20 @@ public:
         if (type != "xcb_generic_event_t")
             return false;
         const auto* error = static_cast<const xcb_generic_error_t*>(message);
-        return (error->response_type & 0x7f) == 0
-            && (error->error_code == BadWindow || error->error_code == BadDrawable)
-            && m_windows.contains(WId(error->resource_id));
+        if ((error->response_type & 0x7f) != 0)
+            return false;
+        if ((error->error_code == BadWindow || error->error_code == BadDrawable)
+            && m_windows.contains(WId(error->resource_id))) {
+            m_windowGone = true;
+            return true;
+        }
+        return error->error_code == BadGC && m_windowGone;
     }
 
 private:
     QPointer<QAbstractEventDispatcher> m_dispatcher;
     QSet<WId> m_windows;
+    bool m_windowGone = false;
 };
 
 EmbeddedWindowErrors& embeddedWindowErrors()

@@ -47,6 +47,19 @@ bool claimsSignal(qint64 pid, int signal)
     return false;
 }
 
+// Returns the CPU time the process has had, in nanoseconds, or -1.
+qint64 cpuTimeNs(qint64 pid)
+{
+    QFile schedstat(QStringLiteral("/proc/%1/schedstat").arg(pid));
+    if (!schedstat.open(QIODevice::ReadOnly))
+        return -1;
+    return schedstat.readAll().split(' ').first().toLongLong();
+}
+
+// A process that has had this much CPU time since its exec has run well past
+// its first instructions: what is left of the exec costs a fraction of it.
+constexpr qint64 kRanNs = 5000000;
+
 QStringList argumentsFor(int run, quint32 host)
 {
     switch (run) {
@@ -115,16 +128,29 @@ void TestAbruptEnds::signalDuringStartUp()
     QElapsedTimer sinceStart;
     sinceStart.start();
     QVERIFY(program.start(argumentsFor(run, host)));
+    // What the started process ran before exec, a copy of this one, does not count.
+    const qint64 startCpuNs = cpuTimeNs(program.pid());
     if (afterMs == kAtFirstInstruction) {
         while (!claimsSignal(program.pid(), signal) && program.isRunning() && sinceStart.elapsed() < kExitTimeoutMs) {
         }
     } else {
         QThread::usleep(qMax<qint64>(0, afterMs * 1000 - sinceStart.nsecsElapsed() / 1000));
+        // On a busy machine the process may not have run at all yet, and no
+        // program can answer a signal before its first instruction: unless
+        // it has taken charge of the signal, the moment counts from when it
+        // has had CPU time enough to have done so.
+        while (!claimsSignal(program.pid(), signal) && cpuTimeNs(program.pid()) - startCpuNs < kRanNs
+               && program.isRunning() && sinceStart.elapsed() < kExitTimeoutMs)
+            QThread::usleep(200);
     }
+    const QString moment = QStringLiteral(" (sent after %1 ms, %2 ms of the program's CPU time, %3)")
+                               .arg(sinceStart.elapsed())
+                               .arg((cpuTimeNs(program.pid()) - startCpuNs) / 1000000.0, 0, 'f', 1)
+                               .arg(claimsSignal(program.pid(), signal) ? "claimed" : "not claimed");
     program.sendSignal(signal);
 
-    QVERIFY2(program.waitForExit(kExitTimeoutMs), qPrintable(program.report()));
-    QVERIFY2(program.exitedCleanly(), qPrintable(program.report()));
+    QVERIFY2(program.waitForExit(kExitTimeoutMs), qPrintable(program.report() + moment));
+    QVERIFY2(program.exitedCleanly(), qPrintable(program.report() + moment));
     if (run == SettingsRun) {
         // What was loaded is saved, all keys of it.
         QSettings store(program.settingsPath(), QSettings::IniFormat);

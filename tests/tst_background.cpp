@@ -61,7 +61,7 @@ constexpr QRgb kRed = 0xffff0000;
 constexpr QRgb kGreen = 0xff00ff00;
 constexpr QRgb kBlue = 0xff0000ff;
 constexpr QRgb kYellow = 0xffffff00;
-constexpr size_t kLargeAllocation = 64u * 1024 * 1024; // far above a 1920 x 1080 frame
+[[maybe_unused]] constexpr size_t kLargeAllocation = 64u * 1024 * 1024; // far above a 1920 x 1080 frame
 
 struct Probe
 {

@@ -19,9 +19,9 @@ Q_DECLARE_METATYPE(Arguments::Run)
 namespace {
 
 const QString kExecutable = QStringLiteral(VESPERA_EXECUTABLE);
-constexpr int kExitTimeoutMs = 3000;
+const int kExitTimeoutMs = testsupport::scaledMs(3000);
 // The preview looks for its host once a second.
-constexpr int kHostGoneExitMs = 2000;
+const int kHostGoneExitMs = testsupport::scaledMs(2000);
 const QByteArray kManualClose = QByteArrayLiteral("ManualClose=true\n");
 const QString kXErrorMarkers[] = {QStringLiteral("XCB error"), QStringLiteral("X Error"), QStringLiteral("BadWindow")};
 
@@ -462,7 +462,7 @@ void TestModes::signalsEndRunNormally()
     program.sendSignal(signal);
     QVERIFY2(program.waitForExit(kExitTimeoutMs), qPrintable(program.report()));
     QVERIFY2(program.exitedCleanly(), qPrintable(program.report()));
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < testsupport::scaledMs(1000), qPrintable(QString::number(timer.elapsed())));
     // Only the settings run saves, and it saves on this way out too.
     const bool saves = run == SettingsRun;
     QCOMPARE(!program.settingsContents().isNull(), saves);

@@ -17,13 +17,24 @@ using testsupport::QuadrantPicture;
 using testsupport::VesperaRun;
 using testsupport::XDisplay;
 
+// Under AddressSanitizer freed memory waits in quarantine and every block
+// has guard zones: the program's peak says nothing about its release build.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VESPERA_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VESPERA_SANITIZED 1
+#endif
+
 namespace {
 
 const QString kExecutable = QStringLiteral(VESPERA_EXECUTABLE);
 constexpr QSize kScreen(1920, 1080);
 const QColor kBackground(10, 20, 30);
 // The target for any picture file, against about 100 MB for a run on the plain colour.
-constexpr qint64 kPeakLimitKib = 300 * 1024;
+[[maybe_unused]] constexpr qint64 kPeakLimitKib = 300 * 1024;
 // Generous: decoding the largest pictures takes a few seconds on a busy machine.
 constexpr int kShowTimeoutMs = 60000;
 constexpr int kJpegTolerance = 48;
@@ -251,7 +262,9 @@ void TestPictureMemory::peakMemoryAndPixels()
     const qint64 peak = peakKib(run.pid());
     QVERIFY2(shown, qPrintable(mismatch + QStringLiteral("; ") + run.report()));
     qInfo("peak memory (VmHWM): %lld MiB", peak / 1024);
+#ifndef VESPERA_SANITIZED
     QVERIFY2(peak > 0 && peak <= kPeakLimitKib, qPrintable(QStringLiteral("%1 KiB").arg(peak)));
+#endif
 
     run.sendSignal(SIGTERM);
     QVERIFY2(run.waitForExit(10000), qPrintable(run.report()));

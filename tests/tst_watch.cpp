@@ -249,7 +249,8 @@ void TestWatch::oddRectanglesStillDraw()
         QtVisualWatch::drawWatch(&painter, rect, QTime(10, 30), Qt::red, Qt::blue);
     }
     QCOMPARE(device.count(PaintOp::Line), 14);
-    QCOMPARE(device.ops().last().line.toLine(), QLine(tail, 0, head, 0));
+    // Compared as recorded: rounding the int limits back to int would itself be undefined.
+    QCOMPARE(device.ops().last().line, QLineF(tail, 0, head, 0));
 
     // And on a real image the painter copes as well.
     QImage image(200, 200, QImage::Format_RGB32);

@@ -70,6 +70,12 @@ void isolateEnvironment()
     }
 }
 
+int scaledMs(int ms)
+{
+    const int scale = qEnvironmentVariableIntValue("VESPERA_TEST_TIME_SCALE");
+    return scale > 1 ? ms * scale : ms;
+}
+
 QString homeDirectory()
 {
     return privateDir() ? privateDir()->path() : QString();

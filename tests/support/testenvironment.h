@@ -11,6 +11,10 @@ namespace testsupport {
 /// application object exists.
 void isolateEnvironment();
 
+/// Returns a time limit of the test scaled for slow builds: VESPERA_TEST_TIME_SCALE times the given milliseconds
+/// (the sanitizer run sets it, as the program's start and exit take several times longer there).
+int scaledMs(int ms);
+
 /// Returns the private home directory made by isolateEnvironment().
 QString homeDirectory();
 
