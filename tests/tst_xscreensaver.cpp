@@ -108,6 +108,10 @@ void TestXScreenSaver::initTestCase()
     m_program = m_dir->filePath(QStringLiteral("vespera"));
     QVERIFY(QFile::copy(kExecutable, m_program));
     makeOwned(m_program, true);
+    // The launcher looks for the clock program beside it.
+    const QString clockProgram = m_dir->filePath(QStringLiteral("vespera-clock"));
+    QVERIFY(QFile::copy(QFileInfo(kExecutable).dir().filePath(QStringLiteral("vespera-clock")), clockProgram));
+    makeOwned(clockProgram, true);
     m_home = m_dir->filePath(QStringLiteral("home"));
     QVERIFY(QDir().mkpath(m_home + QStringLiteral("/.config")));
     QVERIFY(QDir().mkpath(m_home + QStringLiteral("/runtime")));

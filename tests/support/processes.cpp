@@ -59,7 +59,11 @@ bool processAlive(qint64 pid)
 
 QVector<qint64> processesOf(const QString& executable, qint64 ancestor)
 {
-    const QString target = QFileInfo(executable).canonicalFilePath();
+    // On Linux the program is a launcher that execs the clock program beside
+    // it in the same process: a process of either file is the program's.
+    const QFileInfo launcher(executable);
+    const QStringList targets{launcher.canonicalFilePath(),
+                              QFileInfo(launcher.dir(), QStringLiteral("vespera-clock")).canonicalFilePath()};
     QVector<qint64> result;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
@@ -68,7 +72,7 @@ QVector<qint64> processesOf(const QString& executable, qint64 ancestor)
         if (!number)
             continue;
         const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-        if (exe != target || !processAlive(pid))
+        if (exe.isEmpty() || !targets.contains(exe) || !processAlive(pid))
             continue;
         if (ancestor == 0 || descendsFrom(pid, ancestor))
             result.append(pid);
