@@ -236,7 +236,8 @@ void TestHostileSettings::fullScreenLeavesFileAlone()
     QVERIFY2(run.waitForExit(kExitTimeoutMs), qPrintable(run.report()));
     QVERIFY2(run.exitedCleanly(), qPrintable(run.report()));
     const QByteArray after = run.settingsContents();
-    QVERIFY2(after == contents, qPrintable(QStringLiteral("%1 bytes before, %2 after").arg(contents.size()).arg(after.size())));
+    QVERIFY2(after == contents,
+             qPrintable(QStringLiteral("%1 bytes before, %2 after").arg(contents.size()).arg(after.size())));
 }
 
 void TestHostileSettings::settingsRunSavesSoundValues()
