@@ -38,8 +38,14 @@ int decodeInt(const QVariant& stored, int fallback)
 
 QColor decodeColor(const QVariant& stored, const QColor& fallback)
 {
-    const QColor colour(text(stored).trimmed());
-    return colour.isValid() ? colour : fallback;
+    QColor colour(text(stored).trimmed());
+    if (!colour.isValid())
+        return fallback;
+    // The stored form has no alpha: a text that names one (#AARRGGBB) is read
+    // as its opaque colour, the one that saving keeps, so that what is drawn
+    // is what the next run reads back (and no alpha of 0 hides the clock).
+    colour.setAlpha(255);
+    return colour;
 }
 
 QString decodePattern(const QVariant& stored, const QString& fallback)

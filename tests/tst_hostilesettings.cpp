@@ -122,8 +122,6 @@ void TestHostileSettings::hostileFiles()
     // What the settings run saves back, "Key=value" each: the default for a
     // broken value, the stored value for a sound one.
     QTest::addColumn<QStringList>("saved");
-    // Whether the settings dialog is known to grow past the screen.
-    QTest::addColumn<bool>("dialogTooWide");
 
     const QByteArray megaTime = QByteArray("hh:mm:ss").repeated(kMegabyte / 8);
     const QByteArray megaDate = QByteArray("dd.MM.yy").repeated(kMegabyte / 8);
@@ -131,64 +129,57 @@ void TestHostileSettings::hostileFiles()
     const QByteArray missing = QFile::encodeName(m_files.filePath(QStringLiteral("missing.png")));
     const QByteArray fifo = QFile::encodeName(m_fifo);
 
-    QTest::newRow("TimeFormat 1 MB") << "TimeFormat=" + megaTime + "\n" << QStringList{"TimeFormat=HH:mm:ss t"}
-                                     << false;
+    QTest::newRow("TimeFormat 1 MB") << "TimeFormat=" + megaTime + "\n" << QStringList{"TimeFormat=HH:mm:ss t"};
     QTest::newRow("DateFormat 1 MB") << "DateFormat=" + megaDate + "\n"
-                                     << QStringList{"DateFormat=dddd, d MMMM yyyy"} << false;
+                                     << QStringList{"DateFormat=dddd, d MMMM yyyy"};
     QTest::newRow("TimeFormat 64 KB") << "TimeFormat=" + QByteArray("hh:mm:ss").repeated(8192) + "\n"
-                                      << QStringList{"TimeFormat=HH:mm:ss t"} << false;
+                                      << QStringList{"TimeFormat=HH:mm:ss t"};
     QTest::newRow("TimeFormat at the limit") << "TimeFormat=" + QByteArray("hh:mm:ss").repeated(32) + "\n"
-                                             << QStringList{"TimeFormat=" + QString("hh:mm:ss").repeated(32)}
-                                             << false;
-    QTest::newRow("Mode abc") << QByteArray("Mode=abc\n") << QStringList{"Mode=4"} << false;
-    QTest::newRow("Mode nan") << QByteArray("Mode=nan\n") << QStringList{"Mode=4"} << false;
-    QTest::newRow("Mode 3.7") << QByteArray("Mode=3.7\n") << QStringList{"Mode=4"} << false;
-    QTest::newRow("Mode 4294967296") << QByteArray("Mode=4294967296\n") << QStringList{"Mode=4"} << false;
-    QTest::newRow("Mode out of range kept") << QByteArray("Mode=12\n") << QStringList{"Mode=12"} << false;
-    QTest::newRow("Mode lowest int kept") << QByteArray("Mode=-2147483648\n") << QStringList{"Mode=-2147483648"}
-                                          << false;
-    QTest::newRow("ImageMode abc") << QByteArray("ImageMode=abc\n") << QStringList{"ImageMode=0"} << false;
-    QTest::newRow("ImageMode out of range kept") << QByteArray("ImageMode=7\n") << QStringList{"ImageMode=7"}
-                                                 << false;
-    QTest::newRow("ColorText #zzz") << QByteArray("ColorText=#zzz\n") << QStringList{"ColorText=#ffffff"} << false;
-    QTest::newRow("ColorText empty") << QByteArray("ColorText=\n") << QStringList{"ColorText=#ffffff"} << false;
+                                             << QStringList{"TimeFormat=" + QString("hh:mm:ss").repeated(32)};
+    QTest::newRow("Mode abc") << QByteArray("Mode=abc\n") << QStringList{"Mode=4"};
+    QTest::newRow("Mode nan") << QByteArray("Mode=nan\n") << QStringList{"Mode=4"};
+    QTest::newRow("Mode 3.7") << QByteArray("Mode=3.7\n") << QStringList{"Mode=4"};
+    QTest::newRow("Mode 4294967296") << QByteArray("Mode=4294967296\n") << QStringList{"Mode=4"};
+    QTest::newRow("Mode out of range kept") << QByteArray("Mode=12\n") << QStringList{"Mode=12"};
+    QTest::newRow("Mode lowest int kept") << QByteArray("Mode=-2147483648\n") << QStringList{"Mode=-2147483648"};
+    QTest::newRow("ImageMode abc") << QByteArray("ImageMode=abc\n") << QStringList{"ImageMode=0"};
+    QTest::newRow("ImageMode out of range kept") << QByteArray("ImageMode=7\n") << QStringList{"ImageMode=7"};
+    QTest::newRow("ColorText #zzz") << QByteArray("ColorText=#zzz\n") << QStringList{"ColorText=#ffffff"};
+    QTest::newRow("ColorText empty") << QByteArray("ColorText=\n") << QStringList{"ColorText=#ffffff"};
     QTest::newRow("ColorBackground #1234567") << QByteArray("ColorBackground=#1234567\n")
-                                              << QStringList{"ColorBackground=#000000"} << false;
+                                              << QStringList{"ColorBackground=#000000"};
     QTest::newRow("FontText unparseable") << QByteArray("FontText=Broken,1,2,3\n")
-                                          << QStringList{"FontText=Times new roman,72,-1,5,75,1,0,0,0,0"} << false;
+                                          << QStringList{"FontText=Times new roman,72,-1,5,75,1,0,0,0,0"};
     QTest::newRow("FontText 100000 points") << QByteArray("FontText=\"Serif,100000,-1,5,50,0,0,0,0,0\"\n")
-                                            << QStringList{"FontText=Serif,1000,-1,5,50,0,0,0,0,0"} << false;
+                                            << QStringList{"FontText=Serif,1000,-1,5,50,0,0,0,0,0"};
     QTest::newRow("FontText 100000 pixels") << QByteArray("FontText=\"Serif,-1,100000,5,50,0,0,0,0,0\"\n")
-                                            << QStringList{"FontText=Serif,-1,1000,5,50,0,0,0,0,0"} << false;
-    QTest::newRow("Drift maybe") << QByteArray("Drift=maybe\n") << QStringList{"Drift=false"} << false;
-    QTest::newRow("TextShadow maybe") << QByteArray("TextShadow=maybe\n") << QStringList{"TextShadow=false"}
-                                      << false;
+                                            << QStringList{"FontText=Serif,-1,1000,5,50,0,0,0,0,0"};
+    QTest::newRow("Drift maybe") << QByteArray("Drift=maybe\n") << QStringList{"Drift=false"};
+    QTest::newRow("TextShadow maybe") << QByteArray("TextShadow=maybe\n") << QStringList{"TextShadow=false"};
     // Read as true, the key press would not end the run.
-    QTest::newRow("ManualClose maybe") << QByteArray("ManualClose=maybe\n") << QStringList{"ManualClose=false"}
-                                       << false;
-    QTest::newRow("Screens abc") << QByteArray("Screens=abc\n") << QStringList{"Screens=0"} << false;
+    QTest::newRow("ManualClose maybe") << QByteArray("ManualClose=maybe\n") << QStringList{"ManualClose=false"};
+    QTest::newRow("Screens abc") << QByteArray("Screens=abc\n") << QStringList{"Screens=0"};
     QTest::newRow("FilenameImage directory") << "FilenameImage=" + directory + "\n"
-                                             << QStringList{"FilenameImage=" + m_files.path()} << false;
+                                             << QStringList{"FilenameImage=" + m_files.path()};
     QTest::newRow("FilenameImage missing") << "FilenameImage=" + missing + "\n"
-                                           << QStringList{"FilenameImage=" + QFile::decodeName(missing)} << false;
+                                           << QStringList{"FilenameImage=" + QFile::decodeName(missing)};
     QTest::newRow("FilenameImage /dev/zero") << QByteArray("FilenameImage=/dev/zero\n")
-                                             << QStringList{"FilenameImage=/dev/zero"} << false;
+                                             << QStringList{"FilenameImage=/dev/zero"};
     QTest::newRow("FilenameImage FIFO") << "FilenameImage=" + fifo + "\n"
-                                        << QStringList{"FilenameImage=" + m_fifo} << false;
+                                        << QStringList{"FilenameImage=" + m_fifo};
     // The dialog shows the whole name on one line.
     QTest::newRow("FilenameImage 64 KB") << "FilenameImage=/" + QByteArray(65535, 'a') + "\n"
-                                         << QStringList{"FilenameImage=/" + QString(65535, QLatin1Char('a'))} << true;
-    QTest::newRow("binary garbage") << garbage(64 * 1024) << kDefaults << false;
-    QTest::newRow("empty file") << QByteArray() << kDefaults << false;
+                                         << QStringList{"FilenameImage=/" + QString(65535, QLatin1Char('a'))};
+    QTest::newRow("binary garbage") << garbage(64 * 1024) << kDefaults;
+    QTest::newRow("empty file") << QByteArray() << kDefaults;
     // The key after the long line still counts.
-    QTest::newRow("1 MB line of no key") << QByteArray(kMegabyte, 'x') + "\nMode=7\n" << defaultsWith({"Mode=7"})
-                                         << false;
+    QTest::newRow("1 MB line of no key") << QByteArray(kMegabyte, 'x') + "\nMode=7\n" << defaultsWith({"Mode=7"});
     QTest::newRow("everything at once")
         << "ManualClose=maybe\nColorBackground=#1234567\nColorText=#zzz\nColorValue1=\nColorValue2=no colour\n"
            "DateFormat=" + megaDate + "\nFilenameImage=" + fifo + "\nFontText=Broken,1,2,3\nImageMode=abc\n"
            "Mode=nan\nTextShadow=maybe\nTimeFormat=" + megaTime + "\nDrift=maybe\nScreens=abc\n"
            + QByteArray(kMegabyte, 'x') + "\n" + garbage(16 * 1024)
-        << defaultsWith({"FilenameImage=" + m_fifo}) << false;
+        << defaultsWith({"FilenameImage=" + m_fifo});
 }
 
 // Starts the program and waits until its one window is mapped and has handled every event so far.
@@ -244,15 +235,12 @@ void TestHostileSettings::settingsRunSavesSoundValues()
 {
     QFETCH(QByteArray, contents);
     QFETCH(QStringList, saved);
-    QFETCH(bool, dialogTooWide);
 
     VesperaRun run(kExecutable, m_x->name());
     run.writeSettings(contents);
     const quint32 window = startAndWaitForWindow(run, {});
     QVERIFY2(window != 0, qPrintable(run.report()));
     const QRect geometry = m_x->rootGeometry(window);
-    if (dialogTooWide)
-        QEXPECT_FAIL("", "the image's file name is shown whole, however long", Continue);
     QVERIFY2(geometry.width() <= kScreen.width() && geometry.height() <= kScreen.height(),
              qPrintable(QStringLiteral("dialog of %1x%2").arg(geometry.width()).arg(geometry.height())));
 

@@ -100,6 +100,9 @@ void TestSettingsTable::storedValueLoadsAndSaves_data()
         QTest::addRow("%s valid", key) << name << "#123456" << "#123456";
         QTest::addRow("%s named", key) << name << "red" << "#ff0000";
         QTest::addRow("%s short form", key) << name << "#abc" << "#aabbcc";
+        // Alpha is not stored: the colour is used opaque, as the next run reads it.
+        QTest::addRow("%s with alpha", key) << name << "#80ff0000" << "#ff0000";
+        QTest::addRow("%s fully transparent", key) << name << "#00123456" << "#123456";
     }
     QTest::newRow("ColorBackground not hex") << "ColorBackground" << "#zzz" << "#000000";
     QTest::newRow("ColorText empty") << "ColorText" << "" << "#ffffff";
@@ -160,6 +163,11 @@ void TestSettingsTable::storedValueLoadsAndSaves()
         if (row.name == key)
             QCOMPARE(row.encode(loaded).toString(), saved);
     }
+    // What is in use is exactly what the saved form reads back as.
+    Settings reread = m_defaults;
+    for (const settingstable::Key& row : settingstable::keys())
+        row.decode(row.encode(loaded), m_defaults, reread);
+    QVERIFY(reread == loaded);
     // Every other key keeps its default.
     Settings others = loaded;
     for (const settingstable::Key& row : settingstable::keys()) {

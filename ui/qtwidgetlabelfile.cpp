@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 QtWidgetLabelFile::QtWidgetLabelFile(const QString& filename, QWidget* parent)
@@ -16,6 +17,12 @@ QtWidgetLabelFile::QtWidgetLabelFile(const QString& filename, QWidget* parent)
     m_labelName = new QLabel(filename, this);
     // A file name is shown as it is, never read as markup.
     m_labelName->setTextFormat(Qt::PlainText);
+    // The stored name is shown as it stands, however long; the label never
+    // grows past half the screen, so that the dialog, which takes its
+    // layout's size, stays on the screen. The tool tip holds the whole name.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        m_labelName->setMaximumWidth(screen->availableGeometry().width() / 2);
+    m_labelName->setToolTip(filename);
 
     auto* openButton = new QPushButton(QApplication::style()->standardIcon(QStyle::SP_DialogOpenButton), QString(), this);
     // Not laid out yet, so this is the toolkit's initial height of a child widget:
@@ -48,11 +55,13 @@ void QtWidgetLabelFile::openFile()
     // Only the label is shortened; the signal carries the whole name.
     m_labelName->setText(
         QFontMetrics(m_labelName->font()).elidedText(filename, Qt::ElideMiddle, m_labelName->width()));
+    m_labelName->setToolTip(filename);
     emit fileChanged(filename);
 }
 
 void QtWidgetLabelFile::removeFile()
 {
     m_labelName->clear();
+    m_labelName->setToolTip(QString());
     emit fileChanged(QString());
 }
