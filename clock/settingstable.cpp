@@ -41,11 +41,11 @@ QColor decodeColor(const QVariant& stored, const QColor& fallback)
     QColor colour(text(stored).trimmed());
     if (!colour.isValid())
         return fallback;
-    // The stored form has no alpha: a text that names one (#AARRGGBB) is read
-    // as its opaque colour, the one that saving keeps, so that what is drawn
-    // is what the next run reads back (and no alpha of 0 hides the clock).
-    colour.setAlpha(255);
-    return colour;
+    // The stored form is #rrggbb: a text that names more (an alpha as in
+    // #AARRGGBB, 12 or 16 bits a channel as in #rrrgggbbb) is read as the
+    // opaque 8-bit colour that saving keeps, so that what is drawn is what the
+    // next run reads back (and no alpha of 0 hides the clock).
+    return QColor(colour.red(), colour.green(), colour.blue());
 }
 
 QString decodePattern(const QVariant& stored, const QString& fallback)

@@ -103,6 +103,7 @@ void TestSettingsTable::storedValueLoadsAndSaves_data()
         // Alpha is not stored: the colour is used opaque, as the next run reads it.
         QTest::addRow("%s with alpha", key) << name << "#80ff0000" << "#ff0000";
         QTest::addRow("%s fully transparent", key) << name << "#00123456" << "#123456";
+        QTest::addRow("%s 12 bits a channel", key) << name << "#fffff0000" << "#fffe00";
     }
     QTest::newRow("ColorBackground not hex") << "ColorBackground" << "#zzz" << "#000000";
     QTest::newRow("ColorText empty") << "ColorText" << "" << "#ffffff";
