@@ -2,6 +2,7 @@
 // or an attacker left behind: full screen still starts, draws and ends at the
 // first key without writing the file, and the settings run saves back the
 // key's default for every broken value and the stored value for every other.
+#include "support/testenvironment.h"
 #include "support/testmain.h"
 #include "support/vesperarun.h"
 #include "support/xdisplay.h"
@@ -210,7 +211,8 @@ void TestHostileSettings::fullScreenEndsOnKey()
     QVERIFY2(run.waitForExit(kExitTimeoutMs), qPrintable(run.report()));
     const qint64 elapsed = sinceKey.elapsed();
     QVERIFY2(run.exitedCleanly(), qPrintable(run.report()));
-    QVERIFY2(elapsed <= kKeyExitMs, qPrintable(QStringLiteral("ended %1 ms after the key").arg(elapsed)));
+    // A sanitizer build's exit, with its leak check, takes longer.
+    QVERIFY2(elapsed <= testsupport::scaledMs(kKeyExitMs), qPrintable(QStringLiteral("ended %1 ms after the key").arg(elapsed)));
 }
 
 void TestHostileSettings::fullScreenLeavesFileAlone()
