@@ -82,12 +82,20 @@ QVector<qint64> processesOf(const QString& executable, qint64 ancestor)
 
 qint64 waitForProcessOf(const QString& executable, qint64 ancestor, int timeoutMs)
 {
+    // A process found while it is still the launcher, or between its execs,
+    // may show no arguments or environment yet: it counts once it runs the
+    // clock program (or the executable itself, where there is none).
+    const QFileInfo launcher(executable);
+    const QFileInfo clockProgram(launcher.dir(), QStringLiteral("vespera-clock"));
+    const QString settled = (clockProgram.exists() ? clockProgram : launcher).canonicalFilePath();
     QElapsedTimer timer;
     timer.start();
     do {
-        const QVector<qint64> found = processesOf(executable, ancestor);
-        if (!found.isEmpty())
-            return found.first();
+        for (const qint64 pid : processesOf(executable, ancestor)) {
+            if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == settled
+                && !processArguments(pid).isEmpty())
+                return pid;
+        }
         QThread::msleep(20);
     } while (timer.elapsed() < timeoutMs);
     return 0;

@@ -8,7 +8,7 @@ namespace testsupport {
 
 /// Returns the live processes (zombies left out) running the executable, limited to descendants of the ancestor unless it is 0.
 QVector<qint64> processesOf(const QString& executable, qint64 ancestor = 0);
-/// Waits until a live process runs the executable (below the ancestor unless 0) and returns the first one; 0 when none came.
+/// Waits until a live process runs the executable (below the ancestor unless 0) and has finished starting, and returns the first one; 0 when none came.
 qint64 waitForProcessOf(const QString& executable, qint64 ancestor, int timeoutMs);
 /// Returns whether the process exists and has not ended (a zombie has ended).
 bool processAlive(qint64 pid);
