@@ -13,6 +13,9 @@
 #include <memory>
 
 using testsupport::ClockPixels;
+using testsupport::kPinnedBackground;
+using testsupport::kPinnedSettings;
+using testsupport::kPinnedText;
 using testsupport::NestedXServer;
 using testsupport::VesperaRun;
 using testsupport::XDisplay;
@@ -20,9 +23,6 @@ using testsupport::XDisplay;
 namespace {
 
 const QString kExecutable = QStringLiteral(VESPERA_EXECUTABLE);
-const QColor kBackground(0x12, 0x34, 0x56);
-const QColor kText(0xfe, 0xdc, 0xba);
-const QByteArray kSettings = QByteArrayLiteral("ColorBackground=#123456\nColorText=#fedcba\nMode=4\n");
 // The time alone with its seconds, so that every second changes the picture.
 const QByteArray kSecondsSettings =
     QByteArrayLiteral("ColorBackground=#123456\nColorText=#fedcba\nMode=6\nTimeFormat=HH:mm:ss\n");
@@ -59,10 +59,10 @@ quint32 waitForEmbedded(XDisplay& x, quint32 host, qint64 pid)
 // Waits until the window shows the clock; returns the last screenshot's counts.
 ClockPixels waitForClock(XDisplay& x, quint32 window, int timeoutMs = kStartTimeoutMs)
 {
-    ClockPixels pixels(QImage(), kBackground, kText);
+    ClockPixels pixels(QImage(), kPinnedBackground, kPinnedText);
     (void)QTest::qWaitFor(
         [&] {
-            pixels = ClockPixels(x.grab(window), kBackground, kText);
+            pixels = ClockPixels(x.grab(window), kPinnedBackground, kPinnedText);
             return pixels.showsClock();
         },
         timeoutMs);
@@ -110,7 +110,7 @@ void TestHosted::cleanupTestCase()
 
 bool TestHosted::startInHost(VesperaRun& run, quint32 host, quint32* embedded)
 {
-    run.writeSettings(kSettings);
+    run.writeSettings(kPinnedSettings);
     if (!run.start({QStringLiteral("--window-id"), QStringLiteral("0x%1").arg(host, 0, 16)}))
         return false;
     *embedded = waitForEmbedded(*m_x, host, run.pid());
@@ -134,7 +134,7 @@ void TestHosted::runsInHostWindow()
     const QString hex = QStringLiteral("0x%1").arg(host, 0, 16);
     const QString decimal = QString::number(host);
     VesperaRun run(kExecutable, m_x->name());
-    run.writeSettings(kSettings);
+    run.writeSettings(kPinnedSettings);
     QStringList arguments;
     switch (given) {
     case WindowIdHex:
@@ -181,7 +181,7 @@ void TestHosted::runsInHostWindow()
     QVERIFY2(timer.elapsed() < kPromptExitMs, qPrintable(QString::number(timer.elapsed())));
     QVERIFY2(run.exitedCleanly(), qPrintable(run.report()));
     QVERIFY2(!hasXError(run.errorOutput()), qPrintable(run.errorOutput()));
-    QCOMPARE(run.settingsContents(), kSettings);
+    QCOMPARE(run.settingsContents(), kPinnedSettings);
 }
 
 void TestHosted::signalsEndRun_data()
@@ -206,7 +206,7 @@ void TestHosted::signalsEndRun()
     QVERIFY2(run.waitForExit(kExitTimeoutMs), qPrintable(run.report()));
     QVERIFY2(timer.elapsed() < kPromptExitMs, qPrintable(QString::number(timer.elapsed())));
     QVERIFY2(run.exitedCleanly(), qPrintable(run.report()));
-    QCOMPARE(run.settingsContents(), kSettings);
+    QCOMPARE(run.settingsContents(), kPinnedSettings);
     m_x->destroyWindow(host);
 }
 
@@ -229,8 +229,8 @@ void TestHosted::followsHostResize()
         QVERIFY2(pixels.showsClock(), qPrintable(pixels.describe()));
         const QImage shot = m_x->grab(host);
         QCOMPARE(shot.size(), size);
-        QCOMPARE(QColor(shot.pixel(size.width() - 2, size.height() - 2)), kBackground);
-        QCOMPARE(QColor(shot.pixel(size.width() - 2, 1)), kBackground);
+        QCOMPARE(QColor(shot.pixel(size.width() - 2, size.height() - 2)), kPinnedBackground);
+        QCOMPARE(QColor(shot.pixel(size.width() - 2, 1)), kPinnedBackground);
     }
     run.sendSignal(SIGTERM);
     QVERIFY2(run.waitForExit(kExitTimeoutMs), qPrintable(run.report()));
@@ -247,7 +247,7 @@ void TestHosted::animates()
     run.writeSettings(kSecondsSettings);
     QVERIFY(run.start({QStringLiteral("--window-id"), QString::number(host)}));
     QVERIFY2(waitForEmbedded(*m_x, host, run.pid()), qPrintable(run.report()));
-    QVERIFY(QTest::qWaitFor([&] { return ClockPixels(m_x->grab(host), kBackground, kText).text > 0; },
+    QVERIFY(QTest::qWaitFor([&] { return ClockPixels(m_x->grab(host), kPinnedBackground, kPinnedText).text > 0; },
                             kStartTimeoutMs));
     const QImage first = m_x->grab(host);
     QVERIFY2(QTest::qWaitFor([&] { return m_x->grab(host) != first; }, 3000), "the clock stands still");
@@ -268,7 +268,7 @@ void TestHosted::desktopBeneathOtherWindows()
     QFETCH(bool, rootById);
     const quint32 other = m_x->createWindow(QRect(100, 100, 300, 200));
     VesperaRun run(kExecutable, m_x->name());
-    run.writeSettings(kSettings);
+    run.writeSettings(kPinnedSettings);
     QVERIFY(run.start(rootById ? QStringList{QStringLiteral("--window-id"), QString::number(m_x->rootWindow())}
                                : QStringList{QStringLiteral("--root")}));
     const QVector<quint32> windows = m_x->waitForProgramWindows(run.pid(), 1);
@@ -286,7 +286,7 @@ void TestHosted::desktopBeneathOtherWindows()
     run.sendSignal(SIGTERM);
     QVERIFY2(run.waitForExit(kExitTimeoutMs), qPrintable(run.report()));
     QVERIFY2(run.exitedCleanly(), qPrintable(run.report()));
-    QCOMPARE(run.settingsContents(), kSettings);
+    QCOMPARE(run.settingsContents(), kPinnedSettings);
     m_x->destroyWindow(other);
 }
 
@@ -298,7 +298,7 @@ void TestHosted::desktopOnEveryMonitor()
     QVERIFY(nested.isOpen());
 
     VesperaRun run(kExecutable, server.display());
-    run.writeSettings(kSettings);
+    run.writeSettings(kPinnedSettings);
     QVERIFY(run.start({QStringLiteral("-root")}));
     QVector<quint32> windows = nested.waitForProgramWindows(run.pid(), 2);
     QVERIFY2(windows.size() == 2, qPrintable(run.report()));
@@ -320,7 +320,7 @@ void TestHosted::serverLossEndsCleanly()
     auto server = std::make_unique<NestedXServer>(QStringList{"-screen", "800x600"});
     QVERIFY2(server->isRunning(), qPrintable(server->output()));
     VesperaRun run(kExecutable, server->display());
-    run.writeSettings(kSettings);
+    run.writeSettings(kPinnedSettings);
     {
         // This test's own connection must be gone before the server: Xlib
         // ends a program whose connection breaks. The host window stays.
@@ -340,7 +340,7 @@ void TestHosted::serverLossEndsCleanly()
     QVERIFY2(run.waitForExit(kExitTimeoutMs), qPrintable(run.report()));
     QVERIFY2(run.exitedNormally(), qPrintable(run.report()));
     QCOMPARE(run.exitCode(), 1);
-    QCOMPARE(run.settingsContents(), kSettings);
+    QCOMPARE(run.settingsContents(), kPinnedSettings);
 }
 
 VESPERA_TEST_MAIN_X11(TestHosted)

@@ -18,14 +18,14 @@
 #include <unistd.h>
 
 using testsupport::ClockPixels;
+using testsupport::kPinnedBackground;
+using testsupport::kPinnedSettings;
+using testsupport::kPinnedText;
 using testsupport::XDisplay;
 
 namespace {
 
 const QString kExecutable = QStringLiteral(VESPERA_EXECUTABLE);
-const QColor kBackground(0x12, 0x34, 0x56);
-const QColor kText(0xfe, 0xdc, 0xba);
-const QByteArray kSettings = QByteArrayLiteral("ColorBackground=#123456\nColorText=#fedcba\nMode=4\n");
 constexpr int kStartTimeoutMs = 15000;
 constexpr int kDeactivateExitMs = 2000;
 const char* const kUser = "nobody";
@@ -117,7 +117,7 @@ void TestXScreenSaver::initTestCase()
     QVERIFY(QDir().mkpath(m_home + QStringLiteral("/runtime")));
     QFile settings(m_home + QStringLiteral("/.config/vespera.conf"));
     QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write(kSettings);
+    settings.write(kPinnedSettings);
     settings.close();
     QFile init(m_home + QStringLiteral("/.xscreensaver"));
     QVERIFY(init.open(QIODevice::WriteOnly));
@@ -216,10 +216,10 @@ void TestXScreenSaver::activateShowsClockDeactivateEndsIt()
     const QString window = testsupport::processEnvironmentValue(pid, QStringLiteral("XSCREENSAVER_WINDOW"));
     QVERIFY2(window.startsWith(QLatin1String("0x")), qPrintable(window));
 
-    ClockPixels pixels(QImage(), kBackground, kText);
+    ClockPixels pixels(QImage(), kPinnedBackground, kPinnedText);
     const bool shows = QTest::qWaitFor(
         [&] {
-            pixels = ClockPixels(m_x->grab(m_x->rootWindow()), kBackground, kText);
+            pixels = ClockPixels(m_x->grab(m_x->rootWindow()), kPinnedBackground, kPinnedText);
             return pixels.showsClock();
         },
         kStartTimeoutMs);
@@ -236,7 +236,7 @@ void TestXScreenSaver::activateShowsClockDeactivateEndsIt()
     QCOMPARE(configListing(), before);
     QFile settings(m_home + QStringLiteral("/.config/vespera.conf"));
     QVERIFY(settings.open(QIODevice::ReadOnly));
-    QCOMPARE(settings.readAll(), kSettings);
+    QCOMPARE(settings.readAll(), kPinnedSettings);
 }
 
 VESPERA_TEST_MAIN_X11(TestXScreenSaver)

@@ -16,14 +16,14 @@
 #include <memory>
 
 using testsupport::ClockPixels;
+using testsupport::kPinnedBackground;
+using testsupport::kPinnedSettings;
+using testsupport::kPinnedText;
 using testsupport::XDisplay;
 
 namespace {
 
 const QString kExecutable = QStringLiteral(VESPERA_EXECUTABLE);
-const QColor kBackground(0x12, 0x34, 0x56);
-const QColor kText(0xfe, 0xdc, 0xba);
-const QByteArray kSettings = QByteArrayLiteral("ColorBackground=#123456\nColorText=#fedcba\nMode=4\n");
 constexpr int kStartTimeoutMs = 15000;
 constexpr int kPromptExitMs = 1000;
 
@@ -60,7 +60,7 @@ void TestXSecureLock::initTestCase()
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile settings(m_home.filePath(QStringLiteral(".config/vespera.conf")));
     QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write(kSettings);
+    settings.write(kPinnedSettings);
 }
 
 void TestXSecureLock::cleanupTestCase()
@@ -108,10 +108,10 @@ void TestXSecureLock::saverShowsClockAndEndsOnSigterm()
     QVERIFY2(decimal, qPrintable(window));
 
     // The clock fills the saver window, and so the screen.
-    ClockPixels pixels(QImage(), kBackground, kText);
+    ClockPixels pixels(QImage(), kPinnedBackground, kPinnedText);
     const bool shows = QTest::qWaitFor(
         [&] {
-            pixels = ClockPixels(m_x->grab(m_x->rootWindow()), kBackground, kText);
+            pixels = ClockPixels(m_x->grab(m_x->rootWindow()), kPinnedBackground, kPinnedText);
             return pixels.showsClock();
         },
         kStartTimeoutMs);
@@ -140,7 +140,7 @@ void TestXSecureLock::saverShowsClockAndEndsOnSigterm()
 
     QFile settings(m_home.filePath(QStringLiteral(".config/vespera.conf")));
     QVERIFY(settings.open(QIODevice::ReadOnly));
-    QCOMPARE(settings.readAll(), kSettings);
+    QCOMPARE(settings.readAll(), kPinnedSettings);
 }
 
 VESPERA_TEST_MAIN_X11(TestXSecureLock)

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QString>
 
 namespace testsupport {
+
+/// A clock that ClockPixels tells from anything else on a screen: its two colours, and a settings file that draws
+/// the date and time in them.
+inline const QColor kPinnedBackground(0x12, 0x34, 0x56);
+inline const QColor kPinnedText(0xfe, 0xdc, 0xba);
+inline const QByteArray kPinnedSettings = QByteArrayLiteral("ColorBackground=#123456\nColorText=#fedcba\nMode=4\n");
 
 /// What share of a screenshot shows a clock drawn with a pinned background and text colour.
 struct ClockPixels {

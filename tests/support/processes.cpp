@@ -48,6 +48,22 @@ bool descendsFrom(qint64 pid, qint64 ancestor)
     return false;
 }
 
+// On Linux the program is a launcher that execs the clock program beside it
+// in the same process. Returns the file a started program runs once it has
+// settled (the clock program, or the executable itself where there is none)
+// and, in starting, the executable.
+QStringList programFiles(const QString& executable)
+{
+    const QFileInfo launcher(executable);
+    const QFileInfo clockProgram(launcher.dir(), QStringLiteral("vespera-clock"));
+    return {(clockProgram.exists() ? clockProgram : launcher).canonicalFilePath(), launcher.canonicalFilePath()};
+}
+
+QString exeOf(qint64 pid)
+{
+    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+}
+
 } // namespace
 
 bool processAlive(qint64 pid)
@@ -59,11 +75,8 @@ bool processAlive(qint64 pid)
 
 QVector<qint64> processesOf(const QString& executable, qint64 ancestor)
 {
-    // On Linux the program is a launcher that execs the clock program beside
-    // it in the same process: a process of either file is the program's.
-    const QFileInfo launcher(executable);
-    const QStringList targets{launcher.canonicalFilePath(),
-                              QFileInfo(launcher.dir(), QStringLiteral("vespera-clock")).canonicalFilePath()};
+    // A process of either file is the program's.
+    const QStringList targets = programFiles(executable);
     QVector<qint64> result;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
@@ -71,7 +84,7 @@ QVector<qint64> processesOf(const QString& executable, qint64 ancestor)
         const qint64 pid = entry.toLongLong(&number);
         if (!number)
             continue;
-        const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+        const QString exe = exeOf(pid);
         if (exe.isEmpty() || !targets.contains(exe) || !processAlive(pid))
             continue;
         if (ancestor == 0 || descendsFrom(pid, ancestor))
@@ -83,17 +96,13 @@ QVector<qint64> processesOf(const QString& executable, qint64 ancestor)
 qint64 waitForProcessOf(const QString& executable, qint64 ancestor, int timeoutMs)
 {
     // A process found while it is still the launcher, or between its execs,
-    // may show no arguments or environment yet: it counts once it runs the
-    // clock program (or the executable itself, where there is none).
-    const QFileInfo launcher(executable);
-    const QFileInfo clockProgram(launcher.dir(), QStringLiteral("vespera-clock"));
-    const QString settled = (clockProgram.exists() ? clockProgram : launcher).canonicalFilePath();
+    // may show no arguments or environment yet: it counts once it has settled.
+    const QString settled = programFiles(executable).first();
     QElapsedTimer timer;
     timer.start();
     do {
         for (const qint64 pid : processesOf(executable, ancestor)) {
-            if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == settled
-                && !processArguments(pid).isEmpty())
+            if (exeOf(pid) == settled && !processArguments(pid).isEmpty())
                 return pid;
         }
         QThread::msleep(20);
