@@ -70,7 +70,11 @@ QFont decodeFont(const QVariant& stored, const QFont& fallback)
     QFont font = fallback;
     if (!font.fromString(text(stored)))
         return fallback;
-    return clampedFont(font);
+    font = clampedFont(font);
+    // The stored form keeps six significant digits of the point size: a size
+    // such as 12.3456789 is used as the 12.3457 that the next run reads back.
+    font.fromString(font.toString());
+    return font;
 }
 
 // Only the values the dialog offers: another number would name a choice

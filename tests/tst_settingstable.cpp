@@ -123,6 +123,11 @@ void TestSettingsTable::storedValueLoadsAndSaves_data()
 
     QTest::newRow("FontText valid") << "FontText" << "DejaVu Sans,20,-1,5,50,0,0,0,0,0"
                                     << "DejaVu Sans,20,-1,5,50,0,0,0,0,0";
+    // Sizes are stored with six significant digits, and used as stored.
+    QTest::newRow("FontText fine size") << "FontText" << "DejaVu Sans,12.3456789,-1,5,50,0,0,0,0,0"
+                                        << "DejaVu Sans,12.3457,-1,5,50,0,0,0,0,0";
+    QTest::newRow("FontText fine size, short form") << "FontText" << "DejaVu Sans,999.999999"
+                                                    << "DejaVu Sans,1000,-1,5,75,1,0,0,0,0";
     QTest::newRow("FontText junk") << "FontText" << "Broken,1,2,3" << fontDefault;
     QTest::newRow("FontText empty") << "FontText" << "" << fontDefault;
 
