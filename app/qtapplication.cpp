@@ -117,7 +117,8 @@ void QtApplication::setScreens(int value)
 
 void QtApplication::loadSettings()
 {
-    const auto store = platform::openUserSettings(m_registryPath, QCoreApplication::applicationName());
+    const auto store = platform::openUserSettings(m_registryPath, QCoreApplication::applicationName(),
+                                                  platform::StoreAccess::Read);
     Settings loaded = m_settings;
     settingstable::load(*store, m_defaults, loaded);
     const bool changed = loaded != m_settings;
@@ -132,7 +133,8 @@ void QtApplication::loadSettings()
 
 void QtApplication::saveSettings()
 {
-    const auto store = platform::openUserSettings(m_registryPath, QCoreApplication::applicationName());
+    const auto store = platform::openUserSettings(m_registryPath, QCoreApplication::applicationName(),
+                                                  platform::StoreAccess::Write);
     settingstable::save(settingstable::sanitized(m_settings, m_defaults), *store);
 }
 

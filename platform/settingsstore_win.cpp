@@ -4,7 +4,7 @@
 
 namespace platform {
 
-std::unique_ptr<QSettings> openUserSettings(const QString& registryPath, const QString&)
+std::unique_ptr<QSettings> openUserSettings(const QString& registryPath, const QString&, StoreAccess)
 {
     return std::make_unique<QSettings>(registryPath, QSettings::NativeFormat);
 }

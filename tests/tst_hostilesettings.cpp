@@ -175,6 +175,16 @@ void TestHostileSettings::hostileFiles()
     QTest::newRow("empty file") << QByteArray() << kDefaults;
     // The key after the long line still counts.
     QTest::newRow("1 MB line of no key") << QByteArray(kMegabyte, 'x') + "\nMode=7\n" << defaultsWith({"Mode=7"});
+    // Values stored as serialized objects: a list longer than memory, spelled
+    // plainly, through an escape, and under a key or in a section the program
+    // never reads, which the toolkit decodes all the same.
+    const QByteArray hugeList = "@Variant(\\0\\0\\0\\t(\\0\\0\\0\\x7f)";
+    QTest::newRow("Mode an object longer than memory") << "Mode=" + hugeList + "\n" << QStringList{"Mode=4"};
+    QTest::newRow("object spelled with an escape") << "TimeFormat=\\x40" + hugeList.mid(1) + "\nMode=7\n"
+                                                   << defaultsWith({"Mode=7"});
+    QTest::newRow("object under an unknown key") << "Mode=7\nJunk=" + hugeList + "\n" << defaultsWith({"Mode=7"});
+    QTest::newRow("object in another section") << "Mode=7\n[Other]\nJunk=" + hugeList + "\n"
+                                               << defaultsWith({"Mode=7"});
     QTest::newRow("everything at once")
         << "ManualClose=maybe\nColorBackground=#1234567\nColorText=#zzz\nColorValue1=\nColorValue2=no colour\n"
            "DateFormat=" + megaDate + "\nFilenameImage=" + fifo + "\nFontText=Broken,1,2,3\nImageMode=abc\n"

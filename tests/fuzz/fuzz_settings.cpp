@@ -1,26 +1,53 @@
-// A settings file, read the way the program reads its own: the toolkit's INI
-// parser, then every key's value through the table of keys.
+// A settings file, read the way the program reads its own: the user's store
+// opened as the program opens it (values stored as serialized objects left
+// out), the toolkit's INI parser, then every key's value through the table of
+// keys; then saved and read back. The program reads it with a GUI application
+// in place, which some stored objects need; so does this target, on the
+// offscreen platform.
 #include "clock/settings.h"
 #include "clock/settingstable.h"
+#include "platform/settingsstore.h"
+#include "support/plainvalue.h"
 
-#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 
+const QString kName = QStringLiteral("vespera");
+
 QString storePath()
 {
+    static QTemporaryDir directory;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(directory.path()));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "fuzz_settings";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-    static QTemporaryDir directory;
-    return directory.filePath(QStringLiteral("vespera.conf"));
+    static QGuiApplication application(argc, argv);
+    return directory.filePath(kName + QStringLiteral(".conf"));
+}
+
+Settings loadStore(const Settings& defaults, bool checkPlain)
+{
+    Settings loaded = defaults;
+    const auto store = platform::openUserSettings(QString(), kName, platform::StoreAccess::Read);
+    settingstable::load(*store, defaults, loaded);
+    // Nothing the program reads decodes to an object: every section, every key.
+    if (checkPlain) {
+        for (const QString& key : store->allKeys()) {
+            if (!testsupport::isPlainValue(store->value(key)))
+                __builtin_trap();
+        }
+    }
+    return loaded;
 }
 
 } // namespace
@@ -29,15 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const QString path = storePath();
     static const Settings defaults = Settings::defaults();
-    if (FILE* file = std::fopen(path.toLocal8Bit().constData(), "wb")) {
-        std::fwrite(data, 1, size, file);
-        std::fclose(file);
-    }
-    Settings loaded = defaults;
+    static qint64 stamp = 0;
     {
-        const QSettings store(path, QSettings::IniFormat);
-        settingstable::load(store, defaults, loaded);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(reinterpret_cast<const char*>(data), qint64(size));
+        // The toolkit keeps a file it has read while its size and time stay
+        // the same: each input gets a time of its own.
+        file.setFileTime(QDateTime::fromSecsSinceEpoch(1000000000 + ++stamp), QFileDevice::FileModificationTime);
     }
+    const Settings loaded = loadStore(defaults, true);
     // What is loaded is in use as it stands: nothing that saving or the
     // dialog would refuse, no pattern too long to format every frame, no font
     // size out of its range.
@@ -54,6 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const settingstable::Key& key : settingstable::keys())
         key.decode(key.encode(loaded), defaults, reread);
     if (reread != loaded)
+        __builtin_trap();
+    // Saved into the file and read from it again, the settings are the same.
+    {
+        const auto store = platform::openUserSettings(QString(), kName, platform::StoreAccess::Write);
+        settingstable::save(loaded, *store);
+    }
+    if (loadStore(defaults, false) != loaded)
         __builtin_trap();
     return 0;
 }
