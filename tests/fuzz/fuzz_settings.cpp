@@ -62,8 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 0;
         file.write(reinterpret_cast<const char*>(data), qint64(size));
+        file.flush();
         // The toolkit keeps a file it has read while its size and time stay
-        // the same: each input gets a time of its own.
+        // the same: each input gets a time of its own, set after the last write.
         file.setFileTime(QDateTime::fromSecsSinceEpoch(1000000000 + ++stamp), QFileDevice::FileModificationTime);
     }
     const Settings loaded = loadStore(defaults, true);
