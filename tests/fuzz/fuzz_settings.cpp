@@ -10,6 +10,7 @@
 #include "support/plainvalue.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSettings>
@@ -25,7 +26,10 @@ const QString kName = QStringLiteral("vespera");
 
 QString storePath()
 {
-    static QTemporaryDir directory;
+    // Every save syncs the file to disk; in memory that costs nothing.
+    static QTemporaryDir directory(QDir(QStringLiteral("/dev/shm")).exists()
+                                       ? QStringLiteral("/dev/shm/fuzz_settings-XXXXXX")
+                                       : QDir::tempPath() + QStringLiteral("/fuzz_settings-XXXXXX"));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(directory.path()));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
