@@ -10,7 +10,6 @@
 #include "support/plainvalue.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSettings>
@@ -18,25 +17,36 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 
 namespace {
 
 const QString kName = QStringLiteral("vespera");
 
+// A private directory for the store: in memory where /dev/shm takes one, since
+// every save syncs the file to disk, and in the temporary directory otherwise.
+QTemporaryDir* storeDirectory()
+{
+    static QTemporaryDir inMemory(QStringLiteral("/dev/shm/fuzz_settings-XXXXXX"));
+    if (inMemory.isValid())
+        return &inMemory;
+    static QTemporaryDir onDisk;
+    if (!onDisk.isValid())
+        std::abort();
+    return &onDisk;
+}
+
 QString storePath()
 {
-    // Every save syncs the file to disk; in memory that costs nothing.
-    static QTemporaryDir directory(QDir(QStringLiteral("/dev/shm")).exists()
-                                       ? QStringLiteral("/dev/shm/fuzz_settings-XXXXXX")
-                                       : QDir::tempPath() + QStringLiteral("/fuzz_settings-XXXXXX"));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(directory.path()));
+    QTemporaryDir* directory = storeDirectory();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(directory->path()));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "fuzz_settings";
     static char* argv[] = {name, nullptr};
     static QGuiApplication application(argc, argv);
-    return directory.filePath(kName + QStringLiteral(".conf"));
+    return directory->filePath(kName + QStringLiteral(".conf"));
 }
 
 Settings loadStore(const Settings& defaults, bool checkPlain)
@@ -64,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
+            std::abort();
         file.write(reinterpret_cast<const char*>(data), qint64(size));
         file.flush();
         // The toolkit keeps a file it has read while its size and time stay
