@@ -14,8 +14,8 @@ namespace {
 constexpr int kToleratedMouseMoves = 10;
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent)
-    : QtClock(parent, Qt::WindowStaysOnTopHint)
+MainWindow::MainWindow(QWidget* parent, Showing showing)
+    : QtClock(parent, Qt::WindowStaysOnTopHint, showing)
 {
     setObjectName(QStringLiteral("MainWindow"));
     setCursor(Qt::BlankCursor);

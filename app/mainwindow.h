@@ -9,7 +9,7 @@ class MainWindow : public QtClock
 
 public:
     /// Creates the window above all others, with the pointer hidden over it and every mouse move reported.
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(QWidget* parent = nullptr, Showing showing = Showing::Clock);
     ~MainWindow() override;
 
 protected:

@@ -9,11 +9,7 @@ class PlainWindow : public MainWindow
     Q_OBJECT
 
 public:
-    /// Creates the window as a MainWindow, without its frame timer.
+    /// Creates the window as a MainWindow that shows only the plain colour.
     explicit PlainWindow(QWidget* parent = nullptr);
     ~PlainWindow() override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 };

@@ -2,7 +2,6 @@
 
 #include "app/qtapplication.h"
 
-#include <QShowEvent>
 #include <QTimerEvent>
 
 namespace {
@@ -14,6 +13,8 @@ Preview::Preview(platform::HostWindow host, QWidget* parent)
     , m_host(host)
 {
     setObjectName(QStringLiteral("Preview"));
+    // The host may go before the preview is ever shown, so the check runs from the start.
+    m_hostCheck.start(kHostCheckIntervalMs, Qt::CoarseTimer, this);
     if (QtApplication* app = QtApplication::instance())
         app->showSettingsIn(this);
     if (!platform::reparentIntoHost(winId(), m_host)) {
@@ -32,16 +33,7 @@ Preview::~Preview() = default;
 
 void Preview::timerEvent(QTimerEvent* event)
 {
-    // Not QtClock's handler: the preview repaints only when the window
-    // system asks, and its one timer is the host check.
-    QWidget::timerEvent(event);
-    if (!platform::hostWindowExists(m_host))
+    QtClock::timerEvent(event);
+    if (event->timerId() == m_hostCheck.timerId() && !platform::hostWindowExists(m_host))
         close();
-}
-
-void Preview::showEvent(QShowEvent* event)
-{
-    // Not QtClock's handler, which would start the 40 ms frame timer.
-    QWidget::showEvent(event);
-    startTimer(kHostCheckIntervalMs, Qt::CoarseTimer);
 }

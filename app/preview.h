@@ -3,7 +3,8 @@
 #include "clock/qtclock.h"
 #include "platform/hostwindow.h"
 
-/// The small clock that lives inside a window of the screen-saver host and closes when that window is gone.
+/// The small clock that lives inside a window of the screen-saver host, keeps time as every clock does, and
+/// closes when that window is gone.
 class Preview : public QtClock
 {
     Q_OBJECT
@@ -18,9 +19,9 @@ public:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     const platform::HostWindow m_host;
+    QBasicTimer m_hostCheck;
     bool m_embedded = false;
 };

@@ -1,8 +1,6 @@
 #include "app/qtapplication.h"
 
-#include "clock/facetable.h"
 #include "clock/qtclock.h"
-#include "clock/qtvisual.h"
 #include "clock/settingstable.h"
 #include "platform/settingsstore.h"
 
@@ -20,99 +18,19 @@ QtApplication::QtApplication(int& argc, char** argv)
     loadSettings();
 }
 
-QtApplication::~QtApplication()
-{
-    delete m_visual;
-    m_visual = nullptr;
-}
+QtApplication::~QtApplication() = default;
 
 QtApplication* QtApplication::instance()
 {
     return qobject_cast<QtApplication*>(QCoreApplication::instance());
 }
 
-template <typename T>
-void QtApplication::change(T Settings::*member, const T& value)
+void QtApplication::setSettings(const Settings& settings)
 {
-    if (m_settings.*member == value)
+    if (settings == m_settings)
         return;
-    m_settings.*member = value;
+    m_settings = settings;
     emit settingsChanged(m_settings);
-}
-
-void QtApplication::setManualClose(bool value)
-{
-    change(&Settings::manualClose, value);
-}
-
-void QtApplication::setImageMode(int value)
-{
-    change(&Settings::imageMode, value);
-}
-
-void QtApplication::setMode(int value)
-{
-    // The face is replaced even for the same number, as a fresh face is what was asked for.
-    const bool changed = m_settings.mode != value;
-    m_settings.mode = value;
-    createVisual();
-    if (changed)
-        emit settingsChanged(m_settings);
-}
-
-void QtApplication::setColorBackground(const QColor& value)
-{
-    change(&Settings::colorBackground, value);
-}
-
-void QtApplication::setColorValue1(const QColor& value)
-{
-    change(&Settings::colorValue1, value);
-}
-
-void QtApplication::setColorValue2(const QColor& value)
-{
-    change(&Settings::colorValue2, value);
-}
-
-void QtApplication::setColorText(const QColor& value)
-{
-    change(&Settings::colorText, value);
-}
-
-void QtApplication::setFontText(const QFont& value)
-{
-    change(&Settings::fontText, value);
-}
-
-void QtApplication::setDateFormat(const QString& value)
-{
-    change(&Settings::dateFormat, value);
-}
-
-void QtApplication::setFilenameImage(const QString& value)
-{
-    change(&Settings::filenameImage, value);
-}
-
-void QtApplication::setTimeFormat(const QString& value)
-{
-    change(&Settings::timeFormat, value);
-}
-
-void QtApplication::setTextShadow(bool value)
-{
-    change(&Settings::textShadow, value);
-}
-
-void QtApplication::setDrift(bool value)
-{
-    change(&Settings::drift, value);
-}
-
-void QtApplication::setScreens(int value)
-{
-    change(&Settings::screens, value);
 }
 
 void QtApplication::loadSettings()
@@ -121,14 +39,7 @@ void QtApplication::loadSettings()
                                                   platform::StoreAccess::Read);
     Settings loaded = m_settings;
     settingstable::load(*store, m_defaults, loaded);
-    const bool changed = loaded != m_settings;
-    m_settings = loaded;
-    createVisual();
-    // A stored face number outside the table must still leave a face to draw.
-    if (!m_visual)
-        m_visual = facetable::make(facetable::kDefaultMode, this);
-    if (changed)
-        emit settingsChanged(m_settings);
+    setSettings(loaded);
 }
 
 void QtApplication::saveSettings()
@@ -142,14 +53,4 @@ void QtApplication::showSettingsIn(QtClock* clock)
 {
     clock->setSettings(m_settings);
     connect(this, &QtApplication::settingsChanged, clock, &QtClock::setSettings);
-}
-
-void QtApplication::createVisual()
-{
-    // No such face: the current one stays.
-    if (!facetable::find(m_settings.mode))
-        return;
-    QtVisual* old = m_visual;
-    m_visual = facetable::make(m_settings.mode, this);
-    delete old;
 }

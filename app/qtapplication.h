@@ -8,7 +8,6 @@
 #include <QString>
 
 class QtClock;
-class QtVisual;
 
 /// The application object and the only store of the user's settings.
 class QtApplication : public QApplication
@@ -25,40 +24,17 @@ public:
     /// Returns all settings as one value.
     const Settings& settings() const { return m_settings; }
 
-    bool manualClose() const { return m_settings.manualClose; }
-    int imageMode() const { return m_settings.imageMode; }
-    int mode() const { return m_settings.mode; }
-    QColor colorBackground() const { return m_settings.colorBackground; }
-    QColor colorValue1() const { return m_settings.colorValue1; }
-    QColor colorValue2() const { return m_settings.colorValue2; }
-    QColor colorText() const { return m_settings.colorText; }
-    QFont fontText() const { return m_settings.fontText; }
-    QString dateFormat() const { return m_settings.dateFormat; }
-    QString filenameImage() const { return m_settings.filenameImage; }
-    QString timeFormat() const { return m_settings.timeFormat; }
-    bool textShadow() const { return m_settings.textShadow; }
-    bool drift() const { return m_settings.drift; }
-    /// Returns the Screens setting; not the toolkit's list of screens, which QGuiApplication::screens() gives.
-    int screens() const { return m_settings.screens; }
+    // One getter and one setter a setting, named after its member and key: manualClose() and
+    // setManualClose(), colorBackground() and setColorBackground(), and so on for every row of the list.
+    // Screens' getter is the setting, not the toolkit's list of screens that QGuiApplication::screens() gives.
+#define VESPERA_SETTING_ACCESSORS(type, member, key, codec, fallback)                                               \
+    type member() const { return m_settings.member; }                                                             \
+    void set##key(SettingParameter<type> value) { change(&Settings::member, value); }
+    VESPERA_SETTINGS(VESPERA_SETTING_ACCESSORS)
+#undef VESPERA_SETTING_ACCESSORS
 
-    /// Returns the active face; the application keeps ownership.
-    QtVisual* visual() { return m_visual; }
-
-    void setManualClose(bool value);
-    void setImageMode(int value);
-    /// Stores the face number and puts a new face of that kind in place.
-    void setMode(int value);
-    void setColorBackground(const QColor& value);
-    void setColorValue1(const QColor& value);
-    void setColorValue2(const QColor& value);
-    void setColorText(const QColor& value);
-    void setFontText(const QFont& value);
-    void setDateFormat(const QString& value);
-    void setFilenameImage(const QString& value);
-    void setTimeFormat(const QString& value);
-    void setTextShadow(bool value);
-    void setDrift(bool value);
-    void setScreens(int value);
+    /// Replaces all settings at once and tells of the change, when it is one.
+    void setSettings(const Settings& settings);
 
     /// Reads all settings from the user's store; a broken value takes its key's default.
     void loadSettings();
@@ -73,12 +49,17 @@ signals:
     void settingsChanged(const Settings& settings);
 
 private:
-    void createVisual();
+    /// Stores one setting and tells of the change, when it is one.
     template <typename T>
-    void change(T Settings::*member, const T& value);
+    void change(T Settings::*member, const T& value)
+    {
+        if (m_settings.*member == value)
+            return;
+        m_settings.*member = value;
+        emit settingsChanged(m_settings);
+    }
 
     QString m_registryPath;
     Settings m_defaults;
     Settings m_settings;
-    QtVisual* m_visual = nullptr;
 };

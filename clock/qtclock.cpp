@@ -17,8 +17,9 @@ QScreen* screenOf(const QWidget* widget)
 }
 } // namespace
 
-QtClock::QtClock(QWidget* parent, Qt::WindowFlags flags)
+QtClock::QtClock(QWidget* parent, Qt::WindowFlags flags, Showing showing)
     : QWidget(parent, flags)
+    , m_showing(showing)
 {
     setObjectName(QStringLiteral("QtClock"));
     setAutoFillBackground(false);
@@ -30,7 +31,13 @@ QtClock::~QtClock() = default;
 
 void QtClock::setSettings(const Settings& settings)
 {
+    const bool colourChanged = settings.colorBackground != m_settings.colorBackground;
     m_settings = settings;
+    if (!isAnimated()) {
+        if (colourChanged)
+            update();
+        return;
+    }
     // The next frame is asked for at once rather than at the next tick.
     if (m_composer.isStale(clockreading::now(), m_settings, m_image->size()))
         update();
@@ -77,6 +84,10 @@ void QtClock::timerEvent(QTimerEvent* event)
 void QtClock::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
+    if (!isAnimated()) {
+        QPainter(this).fillRect(rect(), m_settings.colorBackground);
+        return;
+    }
     // The window system may ask for a repaint of an unchanged frame: it is copied again, not drawn.
     const QDateTime moment = clockreading::now();
     if (m_composer.isStale(moment, m_settings, m_image->size())) {
@@ -99,7 +110,7 @@ void QtClock::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // One frame timer for the widget's life, however often it is shown.
-    if (!m_frameTimer.isActive())
+    if (isAnimated() && !m_frameTimer.isActive())
         m_frameTimer.start(kFrameIntervalMs, Qt::CoarseTimer, this);
 }
 

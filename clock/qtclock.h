@@ -16,7 +16,11 @@ class QtClock : public QWidget
     Q_OBJECT
 
 public:
-    QtClock(QWidget* parent, Qt::WindowFlags flags = Qt::WindowFlags());
+    /// What a clock window shows: the clock, which animates by itself as the time goes on, or only the plain
+    /// ColorBackground, which is drawn again only when the settings change or the window system asks.
+    enum class Showing { Clock, PlainColour };
+
+    explicit QtClock(QWidget* parent, Qt::WindowFlags flags = Qt::WindowFlags(), Showing showing = Showing::Clock);
     ~QtClock() override;
 
     QSize sizeHint() const override;
@@ -31,6 +35,9 @@ public:
 
     /// Returns how many frames have been drawn into the off-screen image since construction.
     int frameCount() const { return m_frameCount; }
+
+    /// Returns whether the clock follows the time by itself, which a plain-colour window does not.
+    bool isAnimated() const { return m_showing == Showing::Clock; }
 
     /// Returns the settings the clock is drawn with.
     const Settings& settings() const { return m_settings; }
@@ -48,6 +55,7 @@ protected:
 private:
     void replaceImage();
 
+    const Showing m_showing;
     std::unique_ptr<QImage> m_image;
     Settings m_settings;
     FrameComposer m_composer;

@@ -16,7 +16,7 @@ class QtVisual : public QObject
 public:
     explicit QtVisual(QObject* parent);
 
-    /// Draws the layer for the moment into the painter's off-screen image; rect is the whole image.
+    /// Draws the layer for the moment inside rect, which need not start at the origin.
     virtual void draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings) = 0;
 
     /// Returns what the layer shows at the moment: two moments with equal texts draw the same picture.

@@ -1,25 +1,21 @@
 #include "clock/settings.h"
 
+#include "clock/facetable.h"
+
 #include <QLocale>
 
 Settings Settings::defaults()
 {
     Settings settings;
-    settings.colorBackground = QColor(Qt::black);
-    settings.colorValue1 = QColor(Qt::lightGray);
-    settings.colorValue2 = QColor(Qt::darkBlue);
-    settings.colorText = QColor(Qt::white);
-    settings.fontText = QFont(QStringLiteral("Times new roman"), 72, QFont::Bold, true);
-    settings.dateFormat = QLocale().dateFormat(QLocale::LongFormat);
-    settings.timeFormat = QLocale().timeFormat(QLocale::LongFormat);
+#define VESPERA_SETTING_DEFAULT(type, member, key, codec, fallback) settings.member = fallback;
+    VESPERA_SETTINGS(VESPERA_SETTING_DEFAULT)
+#undef VESPERA_SETTING_DEFAULT
     return settings;
 }
 
 bool Settings::operator==(const Settings& other) const
 {
-    return manualClose == other.manualClose && imageMode == other.imageMode && mode == other.mode
-        && colorBackground == other.colorBackground && colorValue1 == other.colorValue1
-        && colorValue2 == other.colorValue2 && colorText == other.colorText && fontText == other.fontText
-        && dateFormat == other.dateFormat && filenameImage == other.filenameImage && timeFormat == other.timeFormat
-        && textShadow == other.textShadow && drift == other.drift && screens == other.screens;
+#define VESPERA_SETTING_EQUAL(type, member, key, codec, fallback) &&member == other.member
+    return true VESPERA_SETTINGS(VESPERA_SETTING_EQUAL);
+#undef VESPERA_SETTING_EQUAL
 }

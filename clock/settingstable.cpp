@@ -16,6 +16,39 @@ QString text(const QVariant& stored)
     return stored.toString();
 }
 
+// The stored forms: texts, whole numbers and true/false only, so that nothing
+// in the file needs the toolkit's serialized objects.
+QVariant encode(bool value)
+{
+    return value;
+}
+
+QVariant encode(int value)
+{
+    return value;
+}
+
+QVariant encode(const QString& value)
+{
+    return value;
+}
+
+QVariant encode(const QColor& value)
+{
+    return value.name();
+}
+
+QVariant encode(const QFont& value)
+{
+    return value.toString();
+}
+
+// A picture's name is any text, an empty one included.
+QString decodeText(const QVariant& stored, const QString&)
+{
+    return text(stored);
+}
+
 bool decodeBool(const QVariant& stored, bool fallback)
 {
     if (stored.type() == QVariant::Bool)
@@ -90,36 +123,11 @@ int decodeScreens(const QVariant& stored, int fallback)
 const QVector<Key>& keys()
 {
     static const QVector<Key> table{
-        {QStringLiteral("ManualClose"), [](const Settings& s) { return QVariant(s.manualClose); },
-         [](const QVariant& v, const Settings& f, Settings& s) { s.manualClose = decodeBool(v, f.manualClose); }},
-        {QStringLiteral("ColorBackground"), [](const Settings& s) { return QVariant(s.colorBackground.name()); },
-         [](const QVariant& v, const Settings& f, Settings& s) {
-             s.colorBackground = decodeColor(v, f.colorBackground);
-         }},
-        {QStringLiteral("ColorText"), [](const Settings& s) { return QVariant(s.colorText.name()); },
-         [](const QVariant& v, const Settings& f, Settings& s) { s.colorText = decodeColor(v, f.colorText); }},
-        {QStringLiteral("ColorValue1"), [](const Settings& s) { return QVariant(s.colorValue1.name()); },
-         [](const QVariant& v, const Settings& f, Settings& s) { s.colorValue1 = decodeColor(v, f.colorValue1); }},
-        {QStringLiteral("ColorValue2"), [](const Settings& s) { return QVariant(s.colorValue2.name()); },
-         [](const QVariant& v, const Settings& f, Settings& s) { s.colorValue2 = decodeColor(v, f.colorValue2); }},
-        {QStringLiteral("DateFormat"), [](const Settings& s) { return QVariant(s.dateFormat); },
-         [](const QVariant& v, const Settings& f, Settings& s) { s.dateFormat = decodePattern(v, f.dateFormat); }},
-        {QStringLiteral("FilenameImage"), [](const Settings& s) { return QVariant(s.filenameImage); },
-         [](const QVariant& v, const Settings&, Settings& s) { s.filenameImage = text(v); }},
-        {QStringLiteral("FontText"), [](const Settings& s) { return QVariant(s.fontText.toString()); },
-         [](const QVariant& v, const Settings& f, Settings& s) { s.fontText = decodeFont(v, f.fontText); }},
-        {QStringLiteral("ImageMode"), [](const Settings& s) { return QVariant(s.imageMode); },
-         [](const QVariant& v, const Settings& f, Settings& s) { s.imageMode = decodeInt(v, f.imageMode); }},
-        {QStringLiteral("Mode"), [](const Settings& s) { return QVariant(s.mode); },
-         [](const QVariant& v, const Settings& f, Settings& s) { s.mode = decodeInt(v, f.mode); }},
-        {QStringLiteral("TextShadow"), [](const Settings& s) { return QVariant(s.textShadow); },
-         [](const QVariant& v, const Settings& f, Settings& s) { s.textShadow = decodeBool(v, f.textShadow); }},
-        {QStringLiteral("TimeFormat"), [](const Settings& s) { return QVariant(s.timeFormat); },
-         [](const QVariant& v, const Settings& f, Settings& s) { s.timeFormat = decodePattern(v, f.timeFormat); }},
-        {QStringLiteral("Drift"), [](const Settings& s) { return QVariant(s.drift); },
-         [](const QVariant& v, const Settings& f, Settings& s) { s.drift = decodeBool(v, f.drift); }},
-        {QStringLiteral("Screens"), [](const Settings& s) { return QVariant(s.screens); },
-         [](const QVariant& v, const Settings& f, Settings& s) { s.screens = decodeScreens(v, f.screens); }},
+#define VESPERA_SETTING_KEY(type, member, key, codec, fallback)                                                      \
+    {QStringLiteral(#key), [](const Settings& s) { return encode(s.member); },                                \
+     [](const QVariant& v, const Settings& f, Settings& s) { s.member = decode##codec(v, f.member); }},
+        VESPERA_SETTINGS(VESPERA_SETTING_KEY)
+#undef VESPERA_SETTING_KEY
     };
     return table;
 }

@@ -62,7 +62,7 @@ QRectF gridCell(const QRectF& rect, int index)
     const qreal cellWidth = rect.width() / 3;
     const int row = index / 3;
     const int column = index % 3;
-    return QRectF(column * cellWidth, row * cellHeight, cellWidth, cellHeight);
+    return QRectF(rect.x() + column * cellWidth, rect.y() + row * cellHeight, cellWidth, cellHeight);
 }
 
 } // namespace clockcomponents

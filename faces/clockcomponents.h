@@ -29,7 +29,7 @@ QVector<QString> labels(const QDateTime& moment);
 /// What the gauges and the abacus show of a moment: its local date and time to the second.
 QString appearance(const QDateTime& moment);
 
-/// The cell of component index in the 3 x 2 grid, laid from the painter's origin.
+/// The cell of component index in the 3 x 2 grid that fills rect.
 QRectF gridCell(const QRectF& rect, int index);
 
 } // namespace clockcomponents

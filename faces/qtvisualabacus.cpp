@@ -30,10 +30,9 @@ void QtVisualAbacus::draw(QPainter* painter, const QRectF& rect, const QDateTime
     const QVector<int> values = clockcomponents::values(moment);
     const QVector<int> maxima = clockcomponents::maxima(moment);
 
-    // Only the size of rect counts: the rows start at the painter's origin.
     const qreal rowHeight = rect.height() / kRows;
     for (int i = 0; i < kRows; ++i)
-        drawAbacus(painter, QRectF(0.0, i * rowHeight, rect.width(), rowHeight), labels[i], values[i], maxima[i],
+        drawAbacus(painter, QRectF(rect.x(), rect.y() + i * rowHeight, rect.width(), rowHeight), labels[i], values[i], maxima[i],
                    settings);
 }
 

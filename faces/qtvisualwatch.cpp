@@ -55,7 +55,7 @@ void QtVisualWatch::drawWatch(QPainter* painter, const QRectF& rect, const QTime
     painter->setRenderHint(QPainter::Antialiasing, true);
     const QPointF centre(rect.left() + 0.5 * rect.width(), rect.top() + 0.5 * rect.height());
     painter->setPen(marks);
-    const double r = kRadiusFactor * qMin(centre.x(), centre.y());
+    const double r = kRadiusFactor * 0.5 * qMin(rect.width(), rect.height());
     widenPen(painter, kMarkPenFactor * r + kOnePixel);
     painter->translate(centre);
 

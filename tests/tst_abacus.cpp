@@ -119,7 +119,7 @@ void TestAbacus::rows_data()
         << QDateTime(QDate(2023, 12, 31), QTime(0, 0, 0)) << screen << QVector<int>{31, 12, 365, 0, 0, 0}
         << QVector<int>{31, 12, 365, 24, 60, 60}
         << QStringList{"Sunday, 31", "December", "2023", "0 h", "0 m", "0 s"};
-    // Only the rectangle's size counts: the rows start at the painter's origin.
+    // A rectangle off the origin holds the rows inside it.
     QTest::newRow("offset rectangle") << QDateTime(QDate(2022, 3, 1), QTime(0, 0, 0)) << QRectF(240, 135, 1440, 810)
                                       << QVector<int>{1, 3, 60, 0, 0, 0} << QVector<int>{31, 12, 365, 24, 60, 60}
                                       << QStringList{"Tuesday, 1", "March", "2022", "0 h", "0 m", "0 s"};
@@ -145,13 +145,13 @@ void TestAbacus::rows()
     const qreal rowHeight = rect.height() / 6;
     for (int i = 0; i < 6; ++i) {
         const RecordedRow& row = rows[i];
-        const QRectF rowRect(0, i * rowHeight, rect.width(), rowHeight);
+        const QRectF rowRect(rect.x(), rect.y() + i * rowHeight, rect.width(), rowHeight);
         const qreal cy = rowRect.center().y();
         const qreal thickness = 0.02 * rowHeight + 1.0;
         const qreal rodLength = rect.width() - 1.1 * labelWidth(device.size(), labels[i]);
 
         // The rod: a plain fill in the first value colour, without outline.
-        VESPERA_FUZZY_COMPARE(row.rod.rect, QRectF(0, cy - 0.5 * thickness, rodLength, thickness));
+        VESPERA_FUZZY_COMPARE(row.rod.rect, QRectF(rect.x(), cy - 0.5 * thickness, rodLength, thickness));
         QCOMPARE(row.rod.state.brush.style(), Qt::SolidPattern);
         QCOMPARE(row.rod.state.brush.color(), probe::value1);
         QCOMPARE(row.rod.state.pen.style(), Qt::NoPen);
@@ -162,7 +162,7 @@ void TestAbacus::rows()
         const qreal diameter = rodLength / maxima[i];
         for (int k = 0; k < row.beads.size(); ++k) {
             const PaintOp& bead = row.beads[k];
-            VESPERA_FUZZY_COMPARE(bead.rect, QRectF(k * diameter, cy - 0.5 * diameter, diameter, diameter));
+            VESPERA_FUZZY_COMPARE(bead.rect, QRectF(rect.x() + k * diameter, cy - 0.5 * diameter, diameter, diameter));
             QCOMPARE(bead.state.pen.style(), Qt::SolidLine);
             QCOMPARE(bead.state.pen.color(), probe::value2);
             QCOMPARE(bead.state.pen.widthF(), 1.0);

@@ -1,5 +1,6 @@
 // The real program ended from outside at awkward moments: a quit signal while
 // it is still starting, and the display connection lost under a run.
+#include "clock/facetable.h"
 #include "support/nestedxserver.h"
 #include "support/testmain.h"
 #include "support/vesperarun.h"
@@ -200,7 +201,7 @@ void TestAbruptEnds::displayLost()
 
     if (run == SettingsRun) {
         // The face selector is the sixth stop of the dialog's focus chain;
-        // End picks its last face, the watch.
+        // End picks the last face of the table.
         QVERIFY(x->xdotool({"windowfocus", "--sync", QString::number(window)}));
         for (int i = 0; i < 6; ++i)
             QVERIFY(x->xdotool({"key", "Tab"}));
@@ -216,7 +217,7 @@ void TestAbruptEnds::displayLost()
     QVERIFY2(program.exitedNormally(), qPrintable(program.report()));
     if (run == SettingsRun) {
         QSettings store(program.settingsPath(), QSettings::IniFormat);
-        QVERIFY2(store.value("Mode").toInt() == 7, qPrintable(QString::fromLatin1(program.settingsContents())
+        QVERIFY2(store.value("Mode").toInt() == facetable::faces().last().mode, qPrintable(QString::fromLatin1(program.settingsContents())
                                                                + QStringLiteral("(did the dialog's focus order change?)")));
         QVERIFY(store.contains("TimeFormat"));
     } else {

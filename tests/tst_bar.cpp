@@ -106,7 +106,7 @@ void TestBar::cells_data()
         << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)) << screen
         << QVector<double>{1.0, 1.0, 1.0, 23 / 24.0, 59 / 60.0, 59 / 60.0}
         << QStringList{"Tuesday, 31", "December", "2024", "23 h", "59 m", "59 s"};
-    // Only the rectangle's size counts: the grid starts at the painter's origin.
+    // A rectangle off the origin holds the grid inside it.
     QTest::newRow("midnight, offset rectangle")
         << QDateTime(QDate(2022, 3, 1), QTime(0, 0, 0)) << QRectF(240, 135, 1440, 810)
         << QVector<double>{1 / 31.0, 3 / 12.0, 60 / 365.0, 0.0, 0.0, 0.0}
@@ -133,7 +133,7 @@ void TestBar::cells()
     outlinePen.setWidthF(1.5);
     for (int i = 0; i < 6; ++i) {
         const RecordedCell& recorded = cells[i];
-        const QRectF cell((i % 3) * rect.width() / 3, (i / 3) * 0.5 * rect.height(), rect.width() / 3,
+        const QRectF cell(rect.x() + (i % 3) * rect.width() / 3, rect.y() + (i / 3) * 0.5 * rect.height(), rect.width() / 3,
                           0.5 * rect.height());
 
         // The outline: 0.1 to 0.9 of the width, 0.2 to 0.4 of the height, unfilled.

@@ -3,6 +3,7 @@
 #include "clock/clockreading.h"
 #include "clock/qtclock.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -76,6 +77,7 @@ private slots:
     void frameStretchedUnsmoothed();
     void repaintsOnlyWhenFrameChanges_data();
     void repaintsOnlyWhenFrameChanges();
+    void secondTurnsWithWallClock();
 
 private:
     QString savedPicture(const QString& name, const QImage& image);
@@ -348,6 +350,41 @@ void TestClock::repaintsOnlyWhenFrameChanges()
         QCOMPARE(paints.count, painted);
     }
     clockreading::unpin();
+}
+
+void TestClock::secondTurnsWithWallClock()
+{
+    // The shown second turns with the wall clock's, however the clock was started. It is shown half a
+    // second into a second, so that a timer counting whole seconds from the start would draw each turn
+    // half a second late every time, not only when the start happens to fall near a turn.
+    constexpr int kStartPhaseMs = 500;
+    constexpr int kLatestTurnMs = 300; // far beyond a frame's cost, far short of the start's phase
+    constexpr int kTurns = 4;
+    app()->setMode(6); // the time face, seconds shown
+    QtClock clock(nullptr);
+    app()->showSettingsIn(&clock);
+    clock.resize(320, 180);
+    QTRY_VERIFY(QTime::currentTime().msec() < kStartPhaseMs);
+    QTRY_VERIFY(QTime::currentTime().msec() >= kStartPhaseMs);
+    clock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&clock));
+    QTRY_VERIFY(clock.frameCount() > 0);
+
+    // The wall clock's second when each frame is first seen, and how far into that second.
+    QVector<int> lags;
+    int frames = clock.frameCount();
+    QElapsedTimer watch;
+    watch.start();
+    while (lags.size() < kTurns && watch.elapsed() < (kTurns + 2) * 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (clock.frameCount() != frames) {
+            frames = clock.frameCount();
+            lags << QTime::currentTime().msec();
+        }
+    }
+    QCOMPARE(lags.size(), kTurns);
+    for (int lag : lags)
+        QVERIFY2(lag < kLatestTurnMs, qPrintable(QStringLiteral("a turn drawn %1 ms late").arg(lag)));
 }
 
 VESPERA_TEST_MAIN_X11(TestClock)

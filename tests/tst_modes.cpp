@@ -1,5 +1,6 @@
 #include "app/arguments.h"
 #include "app/preview.h"
+#include "clock/clockreading.h"
 #include "support/nestedxserver.h"
 #include "support/testmain.h"
 #include "support/vesperarun.h"
@@ -107,7 +108,7 @@ private slots:
     void manualCloseIgnoresInput();
 
     void previewEmbedsInHost();
-    void previewPaintsOnlyWhenAsked();
+    void previewKeepsTime();
     void previewWithoutHostEnds_data();
     void previewWithoutHostEnds();
 
@@ -350,9 +351,11 @@ void TestModes::previewEmbedsInHost()
     QVERIFY(run.settingsContents().isNull());
 }
 
-void TestModes::previewPaintsOnlyWhenAsked()
+void TestModes::previewKeepsTime()
 {
     XErrorLog log;
+    const QDateTime moment(QDate(2024, 5, 17), QTime(10, 15, 30, 100));
+    clockreading::pin(moment);
     const quint32 host = m_x->createWindow(QRect(30, 40, 320, 200));
     auto preview = std::make_unique<Preview>(host);
     PaintCounter counter;
@@ -362,10 +365,15 @@ void TestModes::previewPaintsOnlyWhenAsked()
     QVERIFY(m_x->children(host).contains(quint32(preview->winId())));
     QCOMPARE(m_x->geometry(quint32(preview->winId())), QRect(0, 0, 320, 200));
 
-    // Past the first host check, and thirty frames of a running clock.
-    const int exposed = counter.paints;
+    // Past the first host check, the shown second unchanged: nothing is drawn again.
+    QTRY_VERIFY(preview->frameCount() > 0);
+    const int frames = preview->frameCount();
     QTest::qWait(1200);
-    QCOMPARE(counter.paints, exposed);
+    QCOMPARE(preview->frameCount(), frames);
+    // The next second shows by itself, as on every other clock, with no request of the window system.
+    clockreading::pin(moment.addSecs(1));
+    QTRY_VERIFY_WITH_TIMEOUT(preview->frameCount() > frames, 2000);
+    clockreading::unpin();
 
     // The server takes the embedded window down with its host; closing and
     // destroying the preview afterwards must not fill the log with errors.

@@ -84,7 +84,7 @@ private slots:
     void zeroSpanStillStrokes();
     void numbersShrinkIntoTheirCell();
     void tallNarrowCell();
-    void gridFromPainterOrigin();
+    void gridInsideRectangle();
     void oddCellsStillDraw_data();
     void oddCellsStillDraw();
     void renderedFrameAgrees();
@@ -269,9 +269,9 @@ void TestPie::tallNarrowCell()
     QCOMPARE(textOf(recorded[0]), QStringLiteral("7"));
 }
 
-void TestPie::gridFromPainterOrigin()
+void TestPie::gridInsideRectangle()
 {
-    // Only the rectangle's size counts: a rectangle moved off the origin lays the same grid.
+    // A rectangle moved off the origin lays the same grid, moved with it.
     clockreading::pin(QDateTime(QDate(2024, 5, 17), QTime(10, 15, 30)));
     QtVisualPie face(nullptr);
     RecordingDevice device(QSize(2100, 1200));
@@ -282,7 +282,7 @@ void TestPie::gridFromPainterOrigin()
     const QVector<PaintOp> outlines = device.ops(PaintOp::Ellipse);
     QCOMPARE(outlines.size(), 6);
     for (int k = 0; k < 6; ++k)
-        VESPERA_FUZZY_COMPARE(outlines[k].rect, square(kCentres[k], 432));
+        VESPERA_FUZZY_COMPARE(outlines[k].rect, square(kCentres[k] + QPointF(100, 50), 432));
 }
 
 void TestPie::oddCellsStillDraw_data()

@@ -3,6 +3,7 @@
 #include "support/modaldriver.h"
 #include "support/testmain.h"
 
+#include "clock/facetable.h"
 #include "clock/qtclock.h"
 #include "clock/qtvisual.h"
 #include "ui/formathelp.h"
@@ -229,7 +230,6 @@ void TestSettingDialog::buildingCallsNoSetterAndWritesNothing()
     // Values without a combo item show an empty box and stay as they are.
     app->setImageMode(5);
     app->setMode(9);
-    QPointer<QtVisual> face = app->visual();
 
     m_dialog = std::make_unique<QtDialogSetting>(nullptr);
     m_dialog->show();
@@ -237,7 +237,6 @@ void TestSettingDialog::buildingCallsNoSetterAndWritesNothing()
     const Controls controls(m_dialog.get());
     QCOMPARE(app->imageMode(), 5);
     QCOMPARE(app->mode(), 9);
-    QCOMPARE(app->visual(), face.data());
     QCOMPARE(controls.imageMode->currentIndex(), -1);
     QCOMPARE(controls.mode->currentIndex(), -1);
     QVERIFY(controls.mode->currentText().isEmpty());
@@ -248,8 +247,7 @@ void TestSettingDialog::buildingCallsNoSetterAndWritesNothing()
     // Until the user picks an item.
     controls.mode->setFocus();
     QTest::keyClick(controls.mode, Qt::Key_End);
-    QCOMPARE(app->mode(), 7);
-    QCOMPARE(app->visual()->objectName(), QStringLiteral("QtVisualWatch"));
+    QCOMPARE(app->mode(), facetable::faces().last().mode);
     QCOMPARE(app->imageMode(), 5);
 }
 
@@ -370,14 +368,13 @@ void TestSettingDialog::pickingCurrentItemCallsNothing()
 {
     const Controls c(m_dialog.get());
     auto* app = QtApplication::instance();
-    QPointer<QtVisual> face = app->visual();
+    QSignalSpy changes(app, &QtApplication::settingsChanged);
     c.mode->showPopup();
     QTRY_VERIFY(c.mode->view()->isVisible());
     QTest::keyClick(c.mode->view(), Qt::Key_Return);
     QTRY_VERIFY(!c.mode->view()->isVisible());
     QCOMPARE(app->mode(), 4);
-    QVERIFY(!face.isNull());
-    QCOMPARE(app->visual(), face.data());
+    QCOMPARE(changes.count(), 0);
 }
 
 void TestSettingDialog::previewShowsBackgroundColour()
@@ -403,7 +400,7 @@ void TestSettingDialog::previewShowsWatch()
 {
     const Controls c(m_dialog.get());
     c.mode->setFocus();
-    QTest::keyClick(c.mode, Qt::Key_End);
+    QTest::keyClick(c.mode, Qt::Key_W);
     QCOMPARE(c.mode->currentText(), QStringLiteral("Watch"));
     c.clock->grab();
     const QImage& frame = c.clock->frame();

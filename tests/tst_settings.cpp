@@ -1,6 +1,9 @@
 #include "support/testmain.h"
 
+#include "clock/facetable.h"
+#include "clock/framecomposer.h"
 #include "clock/qtvisual.h"
+#include "clock/settingstable.h"
 
 #include <QFile>
 #include <QPointer>
@@ -26,18 +29,14 @@ QFont defaultFont()
 // Puts every member back to its default, as a fresh start would have it.
 void resetToDefaults(QtApplication* app)
 {
-    app->setManualClose(false);
-    app->setImageMode(0);
-    app->setMode(4);
-    app->setColorBackground(Qt::black);
-    app->setColorValue1(Qt::lightGray);
-    app->setColorValue2(Qt::darkBlue);
-    app->setColorText(Qt::white);
-    app->setFontText(defaultFont());
-    app->setDateFormat(QLocale().dateFormat(QLocale::LongFormat));
-    app->setFilenameImage(QString());
-    app->setTimeFormat(QLocale().timeFormat(QLocale::LongFormat));
-    app->setTextShadow(false);
+    app->setSettings(Settings::defaults());
+}
+
+// The face the clocks draw for the application's settings.
+QString drawnFace(const QtApplication& app)
+{
+    FrameComposer composer;
+    return composer.face(app.settings())->objectName();
 }
 
 // Runs this test program as a fresh process that only loads the settings
@@ -67,10 +66,9 @@ private slots:
     void alphaIsDropped();
     void rejectedFontKeepsDefault();
     void settersDoNotWrite();
-    void setModeReplacesFace_data();
-    void setModeReplacesFace();
-    void outOfRangeModeKeepsFace_data();
-    void outOfRangeModeKeepsFace();
+    void everyModeDrawsItsFace();
+    void unknownModeDrawsDefaultFace_data();
+    void unknownModeDrawsDefaultFace();
     void brokenFileLoadsWhatItCan();
     void startUpWithStoredModeOutOfRange();
     void otherApplicationNameReadsOtherFile();
@@ -86,18 +84,22 @@ void TestSettings::defaultsWithoutFile()
 {
     const QStringList lines = probe(QCoreApplication::applicationFilePath());
     const QLocale locale;
+    // The documented defaults, in the order the keys are read and written.
     const QStringList expected = {
         QStringLiteral("ManualClose=false"),
-        QStringLiteral("ImageMode=0"),
-        QStringLiteral("Mode=4"),
         QStringLiteral("ColorBackground=#000000"),
+        QStringLiteral("ColorText=#ffffff"),
         QStringLiteral("ColorValue1=#c0c0c0"),
         QStringLiteral("ColorValue2=#000080"),
-        QStringLiteral("ColorText=#ffffff"),
-        QStringLiteral("FontText=") + defaultFont().toString(),
         QStringLiteral("DateFormat=") + locale.dateFormat(QLocale::LongFormat),
         QStringLiteral("FilenameImage="),
+        QStringLiteral("FontText=") + defaultFont().toString(),
+        QStringLiteral("ImageMode=0"),
+        QStringLiteral("Mode=4"),
+        QStringLiteral("TextShadow=false"),
         QStringLiteral("TimeFormat=") + locale.timeFormat(QLocale::LongFormat),
+        QStringLiteral("Drift=false"),
+        QStringLiteral("Screens=0"),
         QStringLiteral("Face=QtVisualDateTime"),
     };
     QCOMPARE(lines, expected);
@@ -124,9 +126,11 @@ void TestSettings::firstSaveWritesStoredForms()
     QSettings store(testsupport::settingsStorePath(), QSettings::IniFormat);
     QStringList keys = store.allKeys();
     keys.sort();
-    QCOMPARE(keys, QStringList({"ColorBackground", "ColorText", "ColorValue1", "ColorValue2", "DateFormat", "Drift",
-                                "FilenameImage", "FontText", "ImageMode", "ManualClose", "Mode", "Screens", "TextShadow",
-                                "TimeFormat"}));
+    QStringList declared;
+    for (const settingstable::Key& key : settingstable::keys())
+        declared << key.name;
+    declared.sort();
+    QCOMPARE(keys, declared);
     QCOMPARE(store.value("FontText").toString(), defaultFont().toString());
 }
 
@@ -153,7 +157,6 @@ void TestSettings::roundTrip()
     QCOMPARE(app->manualClose(), true);
     QCOMPARE(app->imageMode(), 2);
     QCOMPARE(app->mode(), 7);
-    QCOMPARE(app->visual()->objectName(), QStringLiteral("QtVisualWatch"));
     QCOMPARE(app->colorBackground(), QColor(0x12, 0x34, 0x56));
     QCOMPARE(app->colorValue1(), QColor(0xab, 0xcd, 0xef));
     QCOMPARE(app->colorValue2(), QColor(0x01, 0x02, 0x03));
@@ -198,55 +201,44 @@ void TestSettings::settersDoNotWrite()
     QVERIFY(!QFile::exists(testsupport::settingsStorePath()));
 }
 
-void TestSettings::setModeReplacesFace_data()
+void TestSettings::everyModeDrawsItsFace()
 {
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<QString>("face");
-    QTest::newRow("abacus") << 0 << "QtVisualAbacus";
-    QTest::newRow("bar") << 1 << "QtVisualBar";
-    QTest::newRow("circular") << 2 << "QtVisualCircular";
-    QTest::newRow("date") << 3 << "QtVisualDate";
-    QTest::newRow("datetime") << 4 << "QtVisualDateTime";
-    QTest::newRow("pie") << 5 << "QtVisualPie";
-    QTest::newRow("time") << 6 << "QtVisualTime";
-    QTest::newRow("watch") << 7 << "QtVisualWatch";
-}
-
-void TestSettings::setModeReplacesFace()
-{
-    QFETCH(int, mode);
-    QFETCH(QString, face);
+    // Any Mode the table lists is drawn by its own face, whatever was drawn before.
     auto* app = QtApplication::instance();
-    app->setMode(mode);
-    QCOMPARE(app->visual()->objectName(), face);
-    QCOMPARE(app->visual()->parent(), app);
-
-    // The same value again still puts a new instance in place.
-    QPointer<QtVisual> old = app->visual();
-    app->setMode(mode);
-    QVERIFY(old.isNull());
-    QVERIFY(app->visual());
-    QCOMPARE(app->visual()->objectName(), face);
+    FrameComposer composer;
+    for (const facetable::Face& face : facetable::faces()) {
+        app->setMode(face.mode);
+        QCOMPARE(composer.face(app->settings())->objectName(), QStringLiteral("QtVisual") + face.name);
+    }
 }
 
-void TestSettings::outOfRangeModeKeepsFace_data()
+void TestSettings::unknownModeDrawsDefaultFace_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::newRow("8") << 8;
+    QTest::newRow("one past the table") << facetable::faces().last().mode + 1;
     QTest::newRow("-1") << -1;
     QTest::newRow("large") << 1000000;
 }
 
-void TestSettings::outOfRangeModeKeepsFace()
+void TestSettings::unknownModeDrawsDefaultFace()
 {
     QFETCH(int, mode);
     auto* app = QtApplication::instance();
-    app->setMode(7);
-    QPointer<QtVisual> watch = app->visual();
+    app->setMode(facetable::faces().first().mode);
     app->setMode(mode);
+    // The stored number is kept as it is; what is drawn is the default face, pixel for pixel.
     QCOMPARE(app->mode(), mode);
-    QVERIFY(!watch.isNull());
-    QCOMPARE(app->visual(), watch.data());
+    Settings expected = app->settings();
+    expected.mode = facetable::kDefaultMode;
+    const QDateTime moment(QDate(2024, 2, 29), QTime(23, 59, 59));
+    QImage unknown(320, 180, QImage::Format_RGB32);
+    QImage standard(unknown.size(), unknown.format());
+    FrameComposer first;
+    first.compose(unknown, moment, app->settings());
+    FrameComposer second;
+    second.compose(standard, moment, expected);
+    QCOMPARE(unknown, standard);
+    QCOMPARE(first.face(app->settings())->objectName(), second.face(expected)->objectName());
 }
 
 void TestSettings::brokenFileLoadsWhatItCan()
@@ -265,7 +257,6 @@ void TestSettings::brokenFileLoadsWhatItCan()
     auto* app = QtApplication::instance();
     app->loadSettings();
     QCOMPARE(app->mode(), 7);
-    QCOMPARE(app->visual()->objectName(), QStringLiteral("QtVisualWatch"));
     QCOMPARE(app->fontText().family(), QStringLiteral("DejaVu Sans"));
     QCOMPARE(app->fontText().pointSize(), 20);
     QVERIFY(app->dateFormat().startsWith(QLatin1Char('d')));
@@ -315,18 +306,9 @@ static int printLoadedSettings(int argc, char** argv)
 {
     QtApplication app(argc, argv);
     QTextStream out(stdout);
-    out << "ManualClose=" << (app.manualClose() ? "true" : "false") << '\n'
-        << "ImageMode=" << app.imageMode() << '\n'
-        << "Mode=" << app.mode() << '\n'
-        << "ColorBackground=" << app.colorBackground().name() << '\n'
-        << "ColorValue1=" << app.colorValue1().name() << '\n'
-        << "ColorValue2=" << app.colorValue2().name() << '\n'
-        << "ColorText=" << app.colorText().name() << '\n'
-        << "FontText=" << app.fontText().toString() << '\n'
-        << "DateFormat=" << app.dateFormat() << '\n'
-        << "FilenameImage=" << app.filenameImage() << '\n'
-        << "TimeFormat=" << app.timeFormat() << '\n'
-        << "Face=" << (app.visual() ? app.visual()->objectName() : QStringLiteral("none")) << '\n';
+    for (const settingstable::Key& key : settingstable::keys())
+        out << key.name << '=' << key.encode(app.settings()).toString() << '\n';
+    out << "Face=" << drawnFace(app) << '\n';
     return 0;
 }
 

@@ -1,9 +1,11 @@
 #include "support/testmain.h"
 
+#include "clock/framecomposer.h"
 #include "clock/settingstable.h"
 
 #include <QFile>
 #include <QSettings>
+#include <QSignalSpy>
 
 // Stored values as a hostile or unlucky hand leaves them: what loads, what
 // draws and what the next save writes back, key by key.
@@ -45,6 +47,7 @@ private slots:
     void hugePatternsRefused();
     void oldFileWithoutNewKeysLoads();
     void newKeysRoundTrip();
+    void everySettingIsAChange();
 
 private:
     Settings m_defaults = Settings::defaults();
@@ -56,21 +59,7 @@ void TestSettingsTable::init()
     auto* app = QtApplication::instance();
     // A fresh start: every key at its default.
     writeStore(QByteArray());
-    const Settings defaults = Settings::defaults();
-    app->setManualClose(defaults.manualClose);
-    app->setImageMode(defaults.imageMode);
-    app->setMode(defaults.mode);
-    app->setColorBackground(defaults.colorBackground);
-    app->setColorValue1(defaults.colorValue1);
-    app->setColorValue2(defaults.colorValue2);
-    app->setColorText(defaults.colorText);
-    app->setFontText(defaults.fontText);
-    app->setDateFormat(defaults.dateFormat);
-    app->setFilenameImage(defaults.filenameImage);
-    app->setTimeFormat(defaults.timeFormat);
-    app->setTextShadow(defaults.textShadow);
-    app->setDrift(defaults.drift);
-    app->setScreens(defaults.screens);
+    app->setSettings(Settings::defaults());
 }
 
 void TestSettingsTable::storedValueLoadsAndSaves_data()
@@ -183,8 +172,6 @@ void TestSettingsTable::storedValueLoadsAndSaves()
     QVERIFY(others == m_defaults);
     // A colour in use is always one that draws.
     QVERIFY(loaded.colorBackground.isValid() && loaded.colorText.isValid());
-    // A face is always drawn, the default one for a Mode that names none.
-    QVERIFY(app->visual());
 
     app->saveSettings();
     QCOMPARE(storedText(key), saved);
@@ -274,6 +261,40 @@ void TestSettingsTable::newKeysRoundTrip()
     QCOMPARE(app->screens(), int(Settings::kPrimaryScreen));
     QCOMPARE(storedText(QStringLiteral("Drift")), QStringLiteral("true"));
     QCOMPARE(storedText(QStringLiteral("Screens")), QStringLiteral("1"));
+}
+
+void TestSettingsTable::everySettingIsAChange()
+{
+    // For each declared key a stored value other than its default: the value it
+    // loads must count as a change for the comparison, the clock's redraw rule and
+    // the application's signal alike, or a changed setting would never show.
+    const QHash<QString, QString> others{
+        {"ManualClose", "true"},         {"ColorBackground", "#102030"}, {"ColorText", "#405060"},
+        {"ColorValue1", "#708090"},      {"ColorValue2", "#a0b0c0"},     {"DateFormat", "d.M.yyyy"},
+        {"FilenameImage", "/sky.png"},   {"FontText", "Serif,20,-1,5,50,0,0,0,0,0"},
+        {"ImageMode", "2"},              {"Mode", "7"},                  {"TextShadow", "true"},
+        {"TimeFormat", "hh:mm"},         {"Drift", "true"},              {"Screens", "1"},
+    };
+    const QDateTime moment(QDate(2024, 5, 17), QTime(10, 15, 30));
+    auto* app = QtApplication::instance();
+    for (const settingstable::Key& key : settingstable::keys()) {
+        QVERIFY2(others.contains(key.name), qPrintable(key.name + QStringLiteral(" has no other value here")));
+        Settings changed = m_defaults;
+        key.decode(others.value(key.name), m_defaults, changed);
+        QVERIFY2(key.encode(changed) != key.encode(m_defaults), qPrintable(key.name));
+        QVERIFY2(changed != m_defaults, qPrintable(key.name));
+        QVERIFY2(!(changed == m_defaults), qPrintable(key.name));
+
+        FrameComposer composer;
+        QImage frame(64, 36, QImage::Format_RGB32);
+        composer.compose(frame, moment, m_defaults);
+        QVERIFY2(composer.isStale(moment, changed, frame.size()), qPrintable(key.name));
+
+        app->setSettings(m_defaults);
+        QSignalSpy told(app, &QtApplication::settingsChanged);
+        app->setSettings(changed);
+        QVERIFY2(told.count() == 1, qPrintable(key.name));
+    }
 }
 
 VESPERA_TEST_MAIN(TestSettingsTable)

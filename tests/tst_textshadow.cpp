@@ -2,7 +2,11 @@
 
 #include "clock/facetable.h"
 #include "clock/framecomposer.h"
+#include "clock/qtvisual.h"
 #include "faces/textshadow.h"
+#include "support/facerendering.h"
+
+#include <memory>
 
 // The text shadow: a halo in black or white, whichever contrasts with the text colour, right beside the
 // glyphs of every face that draws text, and nothing of it without the setting.
@@ -25,6 +29,15 @@ qreal towards(QRgb pixel, const QColor& background, const QColor& halo)
     return qMin(share(qRed(pixel), background.red(), halo.red()),
                 qMin(share(qGreen(pixel), background.green(), halo.green()),
                      share(qBlue(pixel), background.blue(), halo.blue())));
+}
+
+// Whether the face writes any text at all: some faces are only hands and marks.
+bool drawsText(const facetable::Face& face)
+{
+    const std::unique_ptr<QtVisual> visual(face.make(nullptr));
+    testsupport::RecordingDevice device(QSize(640, 360));
+    testsupport::recordFace(*visual, device);
+    return !device.ops(testsupport::PaintOp::Text).isEmpty();
 }
 
 } // namespace
@@ -76,8 +89,8 @@ void TestTextShadow::haloBesideGlyphs_data()
     const QColor dark(0x30, 0x28, 0x20);
     const QColor navy(0, 0, 0x80);
     for (const facetable::Face& face : facetable::faces()) {
-        if (face.name == QLatin1String("Watch"))
-            continue; // the one face without text
+        if (!drawsText(face))
+            continue;
         QTest::addRow("%s, white on pale", qPrintable(face.name)) << face.mode << QColor(Qt::white) << pale
                                                                   << QColor(Qt::black);
         QTest::addRow("%s, navy on dark", qPrintable(face.name)) << face.mode << navy << dark << QColor(Qt::white);

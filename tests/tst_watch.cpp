@@ -132,9 +132,9 @@ void TestWatch::geometryFollowsShorterSide_data()
     // r = 95: the tail -9.5 truncates towards the centre, to -9; t = 5.75 gives 89.25 and 100.75.
     QTest::newRow("r = 95") << QRectF(0, 0, 300, 237.5) << QPointF(150, 118.75) << QLineF(89, 0, 100, 0)
                             << QLineF(-9, 0, 58, 0) << QLineF(-9, 0, 77, 0) << 4.8 << 3.375 << 2.9;
-    // r = 0.8 x the smaller coordinate of the centre, here 0.8 x 150 = 120.
-    QTest::newRow("moved rectangle") << QRectF(100, 50, 200, 200) << QPointF(200, 150) << QLineF(113, 0, 127, 0)
-                                     << QLineF(-12, 0, 73, 0) << QLineF(-12, 0, 97, 0) << 5.8 << 4.0 << 3.4;
+    // A rectangle off the origin draws the watch of its own size, r = 0.4 x 200 = 80, at its own centre.
+    QTest::newRow("moved rectangle") << QRectF(100, 50, 200, 200) << QPointF(200, 150) << QLineF(75, 0, 85, 0)
+                                     << QLineF(-8, 0, 49, 0) << QLineF(-8, 0, 65, 0) << 4.2 << 3.0 << 2.6;
 }
 
 void TestWatch::geometryFollowsShorterSide()
