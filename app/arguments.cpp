@@ -1,5 +1,7 @@
 #include "app/arguments.h"
 
+#include "clock/facetable.h"
+
 namespace {
 
 // The host passes its request as "/s", "/p HANDLE", "/c"...: only the
@@ -116,13 +118,14 @@ QString Arguments::usage(const QString& program)
 {
     return QStringLiteral(
                "Usage: %1 [RUN]\n"
-               "A clock screen saver: the local date and time in one of eight faces.\n"
+               "A clock screen saver: the local date and time in one of its %2 faces:\n"
+               "%3.\n"
                "\n"
                "Runs:\n"
                "  (nothing), /c            the settings dialog with a live preview\n"
                "  /s                       full screen on every monitor until a key, a click or\n"
                "                           a mouse move\n"
-               "  /p ID                    a still preview inside the X11 window ID (decimal)\n"
+               "  /p ID                    a preview inside the X11 window ID (decimal)\n"
                "  --root, -root            for screen-saver hosts: the clock in the window that\n"
                "                           XSCREENSAVER_WINDOW names (hex 0x... or decimal), or\n"
                "                           without it on the desktop background of every monitor\n"
@@ -137,7 +140,7 @@ QString Arguments::usage(const QString& program)
                "\n"
                "Settings: $XDG_CONFIG_HOME/%1.conf (usually ~/.config/%1.conf),\n"
                "written only when the settings dialog closes.\n")
-        .arg(program);
+        .arg(program, QString::number(facetable::faces().size()), facetable::wordList());
 }
 
 quint32 Arguments::parseWindowId(const QString& text)

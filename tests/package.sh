@@ -32,6 +32,12 @@ version=$(env -u DISPLAY "$tree/libexec/xscreensaver/vespera" --version)
 [[ "$version" =~ ^vespera\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed '$version'"
 grep -q '<command arg="--root"/>' "$tree/share/xscreensaver/config/vespera.xml" \
   || fail "XScreenSaver's description does not run --root"
+# The face list of the documents comes from the face table at configure time.
+faces=$(env -u DISPLAY "$tree/bin/vespera" --help | sed -n 's/^\(.*\)\.$/\1/p' | head -n 1)
+for document in share/xscreensaver/config/vespera.xml share/man/man1/vespera.1; do
+  ! grep -q '@VESPERA_' "$tree/$document" || fail "$document holds an unreplaced @VESPERA_ name"
+  tr '\n' ' ' < "$tree/$document" | grep -qF "$faces" || fail "$document does not name the faces '$faces'"
+done
 desktop-file-validate "$tree/share/applications/vespera.desktop" || fail "desktop-file-validate"
 man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$tree/share/man/man1/vespera.1" 2>&1 >/dev/null)
 [[ -z "$man_warnings" ]] || fail "the manual page has warnings: $man_warnings"

@@ -3,6 +3,7 @@
 // one-line messages for what cannot run.
 #include "app/arguments.h"
 #include "app/displaycheck.h"
+#include "clock/facetable.h"
 #include "support/testmain.h"
 #include "support/vesperarun.h"
 #include "support/xdisplay.h"
@@ -37,6 +38,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
+    void usageNamesEveryFace();
     void parse_data();
     void parse();
     void windowId_data();
@@ -280,6 +282,16 @@ void TestCommandLine::runEndsAtOnce()
         QVERIFY2(QRegularExpression(error).match(errorOutput.trimmed()).hasMatch(), qPrintable(errorOutput));
     }
     QVERIFY(run.settingsContents().isNull());
+}
+
+void TestCommandLine::usageNamesEveryFace()
+{
+    // The help's list comes from the face table: a face added there is named here without another edit.
+    const QString usage = Arguments::usage(QStringLiteral("vespera"));
+    QVERIFY(usage.contains(QStringLiteral("one of its %1 faces").arg(facetable::faces().size())));
+    for (const facetable::Face& face : facetable::faces())
+        QVERIFY2(usage.contains(face.words), qPrintable(face.words));
+    QVERIFY(usage.contains(QStringLiteral("pie, time and watch.\n")));
 }
 
 VESPERA_TEST_MAIN_X11(TestCommandLine)
