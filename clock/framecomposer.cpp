@@ -54,6 +54,17 @@ void FrameComposer::compose(QImage& image, const QDateTime& moment, const Settin
     m_appearance = visual->appearance(moment, settings);
 }
 
+int FrameComposer::msecsToNextCheck(const QDateTime& moment, const Settings& settings)
+{
+    // One millisecond into the next second, so that the reading then is already the new one.
+    const int toNextSecond = 1000 - moment.time().msec() + 1;
+    const QtVisual* visual = face(settings);
+    if (toNextSecond > kFrameIntervalMs
+        && visual->appearance(moment.addMSecs(kFrameIntervalMs), settings) != visual->appearance(moment, settings))
+        return kFrameIntervalMs;
+    return toNextSecond;
+}
+
 void FrameComposer::invalidate()
 {
     m_valid = false;

@@ -33,6 +33,14 @@ public:
     /// high-DPI screen gets the layout of its logical size at the sharpness of its device pixels.
     void compose(QImage& image, const QDateTime& moment, const Settings& settings, qreal pixelRatio = 1.0);
 
+    /// Returns how long after the moment the frame may next change, in milliseconds: at the next turn of
+    /// the wall clock's second, or one frame interval on when the face shows finer steps. The time is never
+    /// longer than a second, so that a clock set forwards or back shows within one.
+    int msecsToNextCheck(const QDateTime& moment, const Settings& settings);
+
+    /// The shortest time between frames: a face whose picture changes faster is drawn 25 times a second.
+    static constexpr int kFrameIntervalMs = 40;
+
     /// Forgets the last frame, so that the next one is composed whatever it shows.
     void invalidate();
 

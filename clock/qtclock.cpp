@@ -8,8 +8,6 @@
 #include <QTimerEvent>
 
 namespace {
-constexpr int kFrameIntervalMs = 40; // 25 frames a second
-
 QScreen* screenOf(const QWidget* widget)
 {
     QScreen* screen = widget->screen();
@@ -25,6 +23,10 @@ QtClock::QtClock(QWidget* parent, Qt::WindowFlags flags, Showing showing)
     setAutoFillBackground(false);
     m_settings = Settings::defaults();
     replaceImage();
+    if (isAnimated()) {
+        m_pictureWatch = new PictureWatch(this);
+        connect(m_pictureWatch, &PictureWatch::changed, this, &QtClock::checkFrame);
+    }
 }
 
 QtClock::~QtClock() = default;
@@ -38,9 +40,10 @@ void QtClock::setSettings(const Settings& settings)
             update();
         return;
     }
-    // The next frame is asked for at once rather than at the next tick.
-    if (m_composer.isStale(clockreading::now(), m_settings, m_image->size()))
-        update();
+    m_pictureWatch->watch(m_settings.filenameImage);
+    // The next frame is asked for at once rather than at the next wake-up, which may change too.
+    if (m_wakeTimer.isActive())
+        checkFrame();
 }
 
 QSize QtClock::imageSize(int screenWidth, const QSize& widgetSize, qreal pixelRatio)
@@ -72,13 +75,20 @@ QSize QtClock::sizeHint() const
 void QtClock::timerEvent(QTimerEvent* event)
 {
     QWidget::timerEvent(event);
-    if (event->timerId() != m_frameTimer.timerId())
-        return;
-    // Each tick only asks whether the picture would change: a new second, minute or
+    if (event->timerId() == m_wakeTimer.timerId())
+        checkFrame();
+}
+
+void QtClock::checkFrame()
+{
+    // A wake-up only asks whether the picture would change: a new second, minute or
     // millisecond in what the face shows, or a replaced picture file. An unchanged
     // frame costs neither the drawing nor the copy to the window system.
-    if (m_composer.isStale(clockreading::now(), m_settings, m_image->size()))
+    const QDateTime moment = clockreading::now();
+    if (m_composer.isStale(moment, m_settings, m_image->size()))
         update();
+    // Precise, so that the shown second turns with the wall clock's rather than up to 5 % later.
+    m_wakeTimer.start(m_composer.msecsToNextCheck(moment, m_settings), Qt::PreciseTimer, this);
 }
 
 void QtClock::paintEvent(QPaintEvent* event)
@@ -109,9 +119,9 @@ void QtClock::resizeEvent(QResizeEvent* event)
 void QtClock::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // One frame timer for the widget's life, however often it is shown.
-    if (isAnimated() && !m_frameTimer.isActive())
-        m_frameTimer.start(kFrameIntervalMs, Qt::CoarseTimer, this);
+    // One wake-up at a time for the widget's life, however often it is shown.
+    if (isAnimated() && !m_wakeTimer.isActive())
+        checkFrame();
 }
 
 void QtClock::replaceImage()

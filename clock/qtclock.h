@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clock/framecomposer.h"
+#include "clock/picturewatch.h"
 #include "clock/settings.h"
 
 #include <QBasicTimer>
@@ -9,8 +10,9 @@
 
 #include <memory>
 
-/// The widget that shows the clock: renders a frame at screen width into an off-screen image when the
-/// picture would change, and stretches that image into itself.
+/// The widget that shows the clock: wakes when its picture may change (the wall clock's next second, a
+/// finer step of the face, a changed setting or picture file), renders a frame at screen width into an
+/// off-screen image only when the picture would change, and stretches that image into itself.
 class QtClock : public QWidget
 {
     Q_OBJECT
@@ -53,13 +55,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// Asks for a frame when the picture would change, and sets the wake-up for the next possible change.
+    void checkFrame();
     void replaceImage();
 
     const Showing m_showing;
     std::unique_ptr<QImage> m_image;
     Settings m_settings;
     FrameComposer m_composer;
-    QBasicTimer m_frameTimer;
+    QBasicTimer m_wakeTimer;
+    PictureWatch* m_pictureWatch = nullptr;
     int m_frameCount = 0;
     qreal m_pixelRatio = 1.0;
 };

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 namespace {
 
 const QColor kBackground(10, 20, 30);
@@ -299,6 +301,10 @@ void TestClock::repaintsOnlyWhenFrameChanges_data()
     QTest::newRow("setting changes") << "setting" << true;
     QTest::newRow("same setting again") << "same setting" << false;
     QTest::newRow("picture file replaced") << "picture" << true;
+    QTest::newRow("picture file renamed over") << "renamed" << true;
+    QTest::newRow("picture file removed") << "removed" << true;
+    QTest::newRow("clock set back an hour") << "back" << true;
+    QTest::newRow("clock set forward a day") << "forward" << true;
 }
 
 void TestClock::repaintsOnlyWhenFrameChanges()
@@ -340,6 +346,15 @@ void TestClock::repaintsOnlyWhenFrameChanges()
         // Another picture under the same name, as an editor's save leaves it.
         QTest::qWait(20);
         savedPicture(QStringLiteral("changing.png"), quadrants(QSize(600, 600)));
+    } else if (change == QLatin1String("renamed")) {
+        const QString other = savedPicture(QStringLiteral("other.png"), quadrants(QSize(600, 600)));
+        QVERIFY(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(picture).constData()) == 0);
+    } else if (change == QLatin1String("removed")) {
+        QVERIFY(QFile::remove(picture));
+    } else if (change == QLatin1String("back")) {
+        clockreading::pin(moment.addSecs(-3600));
+    } else if (change == QLatin1String("forward")) {
+        clockreading::pin(moment.addDays(1));
     }
     if (repaints) {
         QTRY_VERIFY_WITH_TIMEOUT(clock.frameCount() > frames, kFrameTimeoutMs);
@@ -383,6 +398,7 @@ void TestClock::secondTurnsWithWallClock()
         }
     }
     QCOMPARE(lags.size(), kTurns);
+    qInfo() << "second turns drawn" << lags << "ms after the wall clock's";
     for (int lag : lags)
         QVERIFY2(lag < kLatestTurnMs, qPrintable(QStringLiteral("a turn drawn %1 ms late").arg(lag)));
 }
