@@ -85,6 +85,11 @@ void chooseWindowSystem(WindowSystemNeed need)
     const QByteArray plugins = platformPluginsFor(currentSession(), need);
     if (!plugins.isEmpty())
         qputenv("QT_QPA_PLATFORM", plugins);
+    // Nothing here draws with OpenGL, yet the X11 plug-in's GL integration
+    // maps Mesa's driver and LLVM (about 50 MB) at start. The user's own
+    // choice still wins.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
 } // namespace platform
