@@ -135,6 +135,8 @@ private slots:
     void cleanupTestCase();
     void peakMemoryAndPixels_data();
     void peakMemoryAndPixels();
+    void plainRunLeavesOpenGLAlone_data();
+    void plainRunLeavesOpenGLAlone();
 
 private:
     QString fileOf(Kind kind) const;
@@ -266,6 +268,59 @@ void TestPictureMemory::peakMemoryAndPixels()
     QVERIFY2(peak > 0 && peak <= kPeakLimitKib, qPrintable(QStringLiteral("%1 KiB").arg(peak)));
 #endif
 
+    run.sendSignal(SIGTERM);
+    QVERIFY2(run.waitForExit(10000), qPrintable(run.report()));
+    QVERIFY2(run.exitedCleanly(), qPrintable(run.report()));
+}
+
+void TestPictureMemory::plainRunLeavesOpenGLAlone_data()
+{
+    QTest::addColumn<QString>("integration");
+    QTest::addColumn<bool>("openGL");
+    QTest::newRow("no choice of the user's") << QString() << false;
+    QTest::newRow("the user's own choice") << QStringLiteral("xcb_glx") << true;
+}
+
+void TestPictureMemory::plainRunLeavesOpenGLAlone()
+{
+    // Nothing draws with OpenGL: its driver and compiler (Mesa, LLVM, some 50 MB)
+    // stay out of the process unless the user asks for an integration.
+    QFETCH(QString, integration);
+    QFETCH(bool, openGL);
+    constexpr qint64 kPlainPeakLimitKib = 64 * 1024; // about 44 MiB at 1920 x 1080, 97 with OpenGL
+    VesperaRun run(kExecutable, m_x->name());
+    run.writeSettings(QByteArray());
+    run.setEnvironment(QStringLiteral("QT_XCB_GL_INTEGRATION"), integration);
+    QVERIFY(run.start({QStringLiteral("/s")}));
+    // The default face's time, white on black in the lower half.
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     for (int x = 0; x < kScreen.width(); x += 2) {
+                         if (m_x->screenPixel(x, kScreen.height() * 3 / 4) != 0xff000000u)
+                             return true;
+                     }
+                     return false;
+                 },
+                 kShowTimeoutMs),
+             qPrintable(run.report()));
+
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(run.pid()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QString mapped = QString::fromLatin1(maps.readAll());
+    QFile environ(QStringLiteral("/proc/%1/environ").arg(run.pid()));
+    QVERIFY(environ.open(QIODevice::ReadOnly));
+    const QList<QByteArray> environment = environ.readAll().split('\0');
+    if (openGL) {
+        QVERIFY(environment.contains("QT_XCB_GL_INTEGRATION=" + integration.toLatin1()));
+    } else {
+        for (const char* library : {"libLLVM", "/dri/", "libgallium", "libEGL_mesa", "libGLX_mesa"})
+            QVERIFY2(!mapped.contains(QLatin1String(library)), library);
+        const qint64 peak = peakKib(run.pid());
+        qInfo("peak memory (VmHWM): %lld MiB", peak / 1024);
+#ifndef VESPERA_SANITIZED
+        QVERIFY2(peak > 0 && peak <= kPlainPeakLimitKib, qPrintable(QStringLiteral("%1 KiB").arg(peak)));
+#endif
+    }
     run.sendSignal(SIGTERM);
     QVERIFY2(run.waitForExit(10000), qPrintable(run.report()));
     QVERIFY2(run.exitedCleanly(), qPrintable(run.report()));
