@@ -26,16 +26,64 @@ bool FrameComposer::isStale(const QDateTime& moment, const Settings& settings, c
     return m_face->appearance(moment, settings) != m_appearance;
 }
 
-void FrameComposer::compose(QImage& image, const QDateTime& moment, const Settings& settings, qreal pixelRatio)
+namespace {
+
+// Antialiased edges and rounding may reach a pixel or two beyond a part's area.
+constexpr int kPartMargin = 2;
+// Beyond this share of the frame, drawing parts saves nothing over the whole frame.
+constexpr qint64 kWholeFrameShare = 2;
+
+qint64 areaOf(const QRegion& region)
+{
+    qint64 area = 0;
+    for (const QRect& rect : region)
+        area += qint64(rect.width()) * rect.height();
+    return area;
+}
+
+} // namespace
+
+QRegion FrameComposer::changedRegion(const QImage& image, const QVector<QtVisual::Part>& parts,
+                                     const Settings& settings, const QRect& place, qreal ratio) const
+{
+    const QRegion whole(image.rect());
+    if (!m_valid || image.size() != m_size || settings != m_settings || ratio != m_ratio || place != m_faceRect
+        || parts.size() != m_parts.size() || QtVisualBackground::pictureIdentity(settings) != m_picture)
+        return whole;
+    // The face's coordinates on the image, as compose() draws them.
+    QTransform toImage;
+    toImage.translate(place.x(), place.y());
+    toImage.scale(ratio, ratio);
+    QRegion changed;
+    for (int i = 0; i < parts.size(); ++i) {
+        if (parts[i].appearance == m_parts[i].appearance)
+            continue;
+        for (const QRectF& area : {m_parts[i].area, parts[i].area}) {
+            if (!area.isEmpty())
+                changed += toImage.mapRect(area).toAlignedRect().adjusted(-kPartMargin, -kPartMargin, kPartMargin,
+                                                                          kPartMargin);
+        }
+    }
+    changed &= whole;
+    return areaOf(changed) * kWholeFrameShare > areaOf(whole) ? whole : changed;
+}
+
+QRegion FrameComposer::compose(QImage& image, const QDateTime& moment, const Settings& settings, qreal pixelRatio)
 {
     QtVisual* visual = face(settings);
-    // Taken before drawing: a file replaced while it is read shows at the next check.
-    m_picture = QtVisualBackground::pictureIdentity(settings);
     const QRectF rect(0, 0, image.width(), image.height());
     const QRect place = settings.drift ? drift::faceRect(moment, image.size()) : image.rect();
     const qreal ratio = pixelRatio > 0 ? pixelRatio : 1.0;
-    {
+    const QVector<QtVisual::Part> parts =
+        visual->parts(QRectF(0, 0, place.width() / ratio, place.height() / ratio), moment, settings, &image);
+    const QRegion changed = changedRegion(image, parts, settings, place, ratio);
+    // Taken before drawing: a file replaced while it is read shows at the next check.
+    m_picture = QtVisualBackground::pictureIdentity(settings);
+    if (!changed.isEmpty()) {
         QPainter painter(&image);
+        // Everything is drawn, clipped to what changed: each pixel there comes out as in a whole frame.
+        if (changed != QRegion(image.rect()))
+            painter.setClipRegion(changed);
         m_background.draw(&painter, rect, moment, settings);
         painter.setBrush(Qt::NoBrush);
         painter.setFont(settings.fontText);
@@ -48,10 +96,13 @@ void FrameComposer::compose(QImage& image, const QDateTime& moment, const Settin
         visual->draw(&painter, QRectF(0, 0, place.width() / ratio, place.height() / ratio), moment, settings);
     }
     m_faceRect = place;
+    m_ratio = ratio;
+    m_parts = parts;
     m_valid = true;
     m_settings = settings;
     m_size = image.size();
     m_appearance = visual->appearance(moment, settings);
+    return changed;
 }
 
 int FrameComposer::msecsToNextCheck(const QDateTime& moment, const Settings& settings)

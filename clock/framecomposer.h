@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clock/qtvisual.h"
 #include "clock/qtvisualbackground.h"
 #include "clock/settings.h"
 #include "platform/fileidentity.h"
@@ -7,12 +8,12 @@
 #include <QDateTime>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 
 #include <memory>
 
-class QtVisual;
 
 /// Makes clock frames, the background and then the face of the settings' Mode, and tells whether the
 /// frame of a moment would differ from the last one made: the widget, the benchmark and the tests all
@@ -28,10 +29,13 @@ public:
     /// Returns true when the frame of the moment would differ from the last one composed at this size.
     bool isStale(const QDateTime& moment, const Settings& settings, const QSize& size) const;
 
-    /// Draws the frame of the moment over the whole image and remembers what it was made from. The background
-    /// is laid out in the image's pixels; the face is drawn pixelRatio image pixels to one of its own, so that a
-    /// high-DPI screen gets the layout of its logical size at the sharpness of its device pixels.
-    void compose(QImage& image, const QDateTime& moment, const Settings& settings, qreal pixelRatio = 1.0);
+    /// Draws the frame of the moment into the image and remembers what it was made from; returns the part of
+    /// the image that changed. When the image holds the last frame composed, only the face's parts whose
+    /// picture changed are drawn again, background and all, to the same pixels a whole frame would have.
+    /// The background is laid out in the image's pixels; the face is drawn pixelRatio image pixels to one of
+    /// its own, so that a high-DPI screen gets the layout of its logical size at the sharpness of its device
+    /// pixels.
+    QRegion compose(QImage& image, const QDateTime& moment, const Settings& settings, qreal pixelRatio = 1.0);
 
     /// Returns how long after the moment the frame may next change, in milliseconds: at the next turn of
     /// the wall clock's second, or one frame interval on when the face shows finer steps. The time is never
@@ -55,8 +59,15 @@ private:
     std::unique_ptr<QtVisual> m_face;
     int m_faceMode = 0;
 
+    /// Returns the part of the image that the face's new parts change from the last frame's, or the whole
+    /// image when the frames have more than their parts in common to differ in.
+    QRegion changedRegion(const QImage& image, const QVector<QtVisual::Part>& parts, const Settings& settings,
+                          const QRect& place, qreal ratio) const;
+
     // What the last frame was made from.
     bool m_valid = false;
+    qreal m_ratio = 1.0;
+    QVector<QtVisual::Part> m_parts;
     Settings m_settings;
     QSize m_size;
     QString m_appearance;

@@ -3,6 +3,7 @@
 #include "clock/clockreading.h"
 
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimerEvent>
@@ -85,8 +86,14 @@ void QtClock::checkFrame()
     // millisecond in what the face shows, or a replaced picture file. An unchanged
     // frame costs neither the drawing nor the copy to the window system.
     const QDateTime moment = clockreading::now();
-    if (m_composer.isStale(moment, m_settings, m_image->size()))
-        update();
+    if (m_composer.isStale(moment, m_settings, m_image->size())) {
+        // Drawn now, so that only what changed goes to the window system; a hidden
+        // clock draws nothing until it is shown.
+        if (isVisible())
+            update(toWidget(composeFrame(moment)));
+        else
+            update();
+    }
     // Precise, so that the shown second turns with the wall clock's rather than up to 5 % later.
     m_wakeTimer.start(m_composer.msecsToNextCheck(moment, m_settings), Qt::PreciseTimer, this);
 }
@@ -101,13 +108,35 @@ void QtClock::paintEvent(QPaintEvent* event)
     // The window system may ask for a repaint of an unchanged frame: it is copied again, not drawn.
     const QDateTime moment = clockreading::now();
     if (m_composer.isStale(moment, m_settings, m_image->size())) {
-        m_composer.compose(*m_image, moment, m_settings, m_pixelRatio);
-        ++m_frameCount;
+        // What changed beyond the part asked for is sent too.
+        const QRegion beyond = toWidget(composeFrame(moment)) - event->region();
+        if (!beyond.isEmpty())
+            update(beyond);
     }
     // A full-screen image lands 1:1 on the device pixels of a high-DPI screen.
     QPainter painter(this);
     painter.drawImage(QRectF(0, 0, width(), height()), *m_image, QRectF(0, 0, m_image->width(), m_image->height()),
                       Qt::AutoColor);
+}
+
+QRegion QtClock::composeFrame(const QDateTime& moment)
+{
+    ++m_frameCount;
+    return m_composer.compose(*m_image, moment, m_settings, m_pixelRatio);
+}
+
+QRegion QtClock::toWidget(const QRegion& imageRegion) const
+{
+    const qreal scaleX = qreal(width()) / m_image->width();
+    const qreal scaleY = qreal(height()) / m_image->height();
+    QRegion region;
+    for (const QRect& rect : imageRegion) {
+        const QRectF scaled(rect.x() * scaleX, rect.y() * scaleY, rect.width() * scaleX, rect.height() * scaleY);
+        // Unsmoothed stretching takes each widget pixel from one image pixel: a pixel more on each side holds
+        // every one that shows a changed image pixel.
+        region += scaled.toAlignedRect().adjusted(-1, -1, 1, 1);
+    }
+    return region & rect();
 }
 
 void QtClock::resizeEvent(QResizeEvent* event)

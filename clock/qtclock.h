@@ -57,6 +57,10 @@ protected:
 private:
     /// Asks for a frame when the picture would change, and sets the wake-up for the next possible change.
     void checkFrame();
+    /// Draws the frame of the moment into the off-screen image; returns the image's pixels that changed.
+    QRegion composeFrame(const QDateTime& moment);
+    /// Returns the widget's pixels that show the image's pixels in the region.
+    QRegion toWidget(const QRegion& imageRegion) const;
     void replaceImage();
 
     const Showing m_showing;

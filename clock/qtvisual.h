@@ -3,8 +3,10 @@
 #include <QObject>
 #include <QRectF>
 #include <QString>
+#include <QVector>
 
 class QDateTime;
+class QPaintDevice;
 class QPainter;
 struct Settings;
 
@@ -21,4 +23,17 @@ public:
 
     /// Returns what the layer shows at the moment: two moments with equal texts draw the same picture.
     virtual QString appearance(const QDateTime& moment, const Settings& settings) const = 0;
+
+    /// One part of the face's picture: every pixel it draws lies in area, and what it shows is appearance.
+    struct Part
+    {
+        QRectF area;
+        QString appearance;
+    };
+
+    /// Returns the parts of the face drawn into rect on the device at the moment, always the same number
+    /// for the same rect and settings: a frame that differs from the last one in some parts only is drawn
+    /// again in their areas, old and new, alone. By default the face is one part, the whole rectangle.
+    virtual QVector<Part> parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
+                                const QPaintDevice* device) const;
 };

@@ -2,6 +2,7 @@
 
 #include "faces/clockcomponents.h"
 #include "faces/textdrawing.h"
+#include "faces/textshadow.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -46,9 +47,7 @@ void QtVisualAbacus::drawAbacus(QPainter* painter, const QRectF& row, const QStr
     const qreal x = row.x();
     const qreal cy = row.y() + kCentre * row.height();
     const qreal thickness = kRodThicknessFactor * row.height() + kRodThicknessAddend;
-    const int labelWidth = QFontMetrics(painter->font()).boundingRect(label).width();
-    // A label wider than the row leaves a negative rod; it is drawn as it comes out.
-    const qreal rodLength = row.width() - kLabelSpaceFactor * labelWidth;
+    const qreal rodLength = rodLengthOf(row, painter->font(), label);
     painter->fillRect(QRectF(x, cy - kCentre * thickness, rodLength, thickness), c1);
 
     painter->setPen(c2);
@@ -68,6 +67,36 @@ void QtVisualAbacus::drawAbacus(QPainter* painter, const QRectF& row, const QStr
     painter->setPen(settings.colorText);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     textdrawing::drawLine(painter, row, kLabelAlignment, label, settings.textShadow);
+}
+
+QVector<QtVisual::Part> QtVisualAbacus::parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
+                                               const QPaintDevice* device) const
+{
+    const QVector<QString> labels = clockcomponents::labels(moment);
+    const QVector<int> maxima = clockcomponents::maxima(moment);
+    const QVector<QString> shown = clockcomponents::partAppearances(moment);
+    const qreal reach = settings.textShadow ? textshadow::reach(settings.fontText, device) : 0.0;
+    const qreal rowHeight = rect.height() / kRows;
+    QVector<Part> result;
+    for (int i = 0; i < kRows; ++i) {
+        const QRectF row(rect.x(), rect.y() + i * rowHeight, rect.width(), rowHeight);
+        // Beads as wide as a short row is high overflow it, and a label wider than the row turns the
+        // rod back to the left of it: the part holds all of them.
+        const qreal rodLength = rodLengthOf(row, settings.fontText, labels[i]);
+        const qreal radius = qAbs(kCentre * rodLength / maxima[i]);
+        const qreal cy = row.y() + kCentre * row.height();
+        const QRectF rod(QPointF(qMin(row.x(), row.x() + rodLength), cy - radius),
+                         QPointF(qMax(row.right(), row.x() + rodLength), cy + radius));
+        result.append({row.united(rod).adjusted(-reach, -reach, reach, reach), shown[i]});
+    }
+    return result;
+}
+
+qreal QtVisualAbacus::rodLengthOf(const QRectF& row, const QFont& font, const QString& label)
+{
+    const int labelWidth = QFontMetrics(font).boundingRect(label).width();
+    // A label wider than the row leaves a negative rod; it is drawn as it comes out.
+    return row.width() - kLabelSpaceFactor * labelWidth;
 }
 
 QString QtVisualAbacus::appearance(const QDateTime& moment, const Settings&) const

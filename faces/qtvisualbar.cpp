@@ -68,3 +68,9 @@ QString QtVisualBar::appearance(const QDateTime& moment, const Settings&) const
 {
     return clockcomponents::appearance(moment);
 }
+
+QVector<QtVisual::Part> QtVisualBar::parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
+                                          const QPaintDevice* device) const
+{
+    return clockcomponents::gridParts(rect, moment, settings, device);
+}

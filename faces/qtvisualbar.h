@@ -18,6 +18,9 @@ public:
     /// Draws the six cells of one clock reading, laid from the painter's origin.
     void draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings) override;
     QString appearance(const QDateTime& moment, const Settings& settings) const override;
+    /// Returns the six cells, one a component, as the parts.
+    QVector<Part> parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
+                        const QPaintDevice* device) const override;
 
     /// Draws one cell: the bar outline, the fill centred in it by fraction, and the label below.
     void drawBar(QPainter* painter, const QRectF& cell, const QString& label, double fraction, const Settings& settings);

@@ -61,3 +61,9 @@ QString QtVisualCircular::appearance(const QDateTime& moment, const Settings&) c
 {
     return clockcomponents::appearance(moment);
 }
+
+QVector<QtVisual::Part> QtVisualCircular::parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
+                                          const QPaintDevice* device) const
+{
+    return clockcomponents::gridParts(rect, moment, settings, device);
+}

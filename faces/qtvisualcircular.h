@@ -15,6 +15,9 @@ public:
 
     void draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings) override;
     QString appearance(const QDateTime& moment, const Settings& settings) const override;
+    /// Returns the six cells, one a component, as the parts.
+    QVector<Part> parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
+                        const QPaintDevice* device) const override;
 
     /// Draws one gauge in its cell: the outline, a ring sector of span degrees clockwise from 12 o'clock,
     /// and the value in the ring's hole; leaves the brush at Qt::NoBrush.

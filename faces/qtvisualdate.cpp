@@ -24,3 +24,10 @@ QString QtVisualDate::appearance(const QDateTime& moment, const Settings& settin
 {
     return moment.date().toString(settings.dateFormat);
 }
+
+QVector<QtVisual::Part> QtVisualDate::parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
+                                          const QPaintDevice* device) const
+{
+    const QString text = moment.date().toString(settings.dateFormat);
+    return {{textdrawing::lineArea(settings.fontText, device, rect, Qt::AlignCenter, text, settings.textShadow), text}};
+}

@@ -31,3 +31,15 @@ QString QtVisualDateTime::appearance(const QDateTime& moment, const Settings& se
     const QString date = moment.date().toString(settings.dateFormat);
     return QString::number(date.size()) + QLatin1Char(':') + date + moment.time().toString(settings.timeFormat);
 }
+
+QVector<QtVisual::Part> QtVisualDateTime::parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
+                                                const QPaintDevice* device) const
+{
+    const qreal half = rect.height() * 0.5;
+    const QString date = moment.date().toString(settings.dateFormat);
+    const QString time = moment.time().toString(settings.timeFormat);
+    const auto area = [&](const QRectF& place, const QString& text) {
+        return textdrawing::lineArea(settings.fontText, device, place, Qt::AlignCenter, text, settings.textShadow);
+    };
+    return {{area(rect.adjusted(0, 0, 0, -half), date), date}, {area(rect.adjusted(0, half, 0, 0), time), time}};
+}

@@ -15,6 +15,9 @@ public:
 
     void draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings) override;
     QString appearance(const QDateTime& moment, const Settings& settings) const override;
+    /// Returns the date's line and the time's line as two parts.
+    QVector<Part> parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
+                        const QPaintDevice* device) const override;
 
     /// Draws both lines of one moment in the given patterns and colour, with the text shadow when asked.
     static void drawDateTime(QPainter* painter, const QRectF& rect, const QDateTime& moment,

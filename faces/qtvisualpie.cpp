@@ -47,3 +47,9 @@ QString QtVisualPie::appearance(const QDateTime& moment, const Settings&) const
 {
     return clockcomponents::appearance(moment);
 }
+
+QVector<QtVisual::Part> QtVisualPie::parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
+                                          const QPaintDevice* device) const
+{
+    return clockcomponents::gridParts(rect, moment, settings, device);
+}

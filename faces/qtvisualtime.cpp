@@ -24,3 +24,10 @@ QString QtVisualTime::appearance(const QDateTime& moment, const Settings& settin
 {
     return moment.time().toString(settings.timeFormat);
 }
+
+QVector<QtVisual::Part> QtVisualTime::parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
+                                          const QPaintDevice* device) const
+{
+    const QString text = moment.time().toString(settings.timeFormat);
+    return {{textdrawing::lineArea(settings.fontText, device, rect, Qt::AlignCenter, text, settings.textShadow), text}};
+}

@@ -17,6 +17,9 @@ public:
 
     void draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings) override;
     QString appearance(const QDateTime& moment, const Settings& settings) const override;
+    /// Returns the one line as one part, the size of its glyphs.
+    QVector<Part> parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
+                        const QPaintDevice* device) const override;
 
     /// Draws the given time in the given pattern and colour, with the text shadow when asked.
     static void drawTime(QPainter* painter, const QRectF& rect, const QTime& time, const QString& format,

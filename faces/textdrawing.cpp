@@ -33,4 +33,15 @@ void drawLine(QPainter* painter, const QRectF& place, int flags, const QString& 
         painter->setFont(font);
 }
 
+QRectF lineArea(const QFont& font, const QPaintDevice* device, const QRectF& place, int flags, const QString& text,
+                bool shadow)
+{
+    const textfit::Line line = textfit::fit(font, device, place, flags, text);
+    if (line.ink.isNull())
+        return QRectF();
+    // Antialiased glyph edges may touch the pixel around their box.
+    const qreal margin = shadow ? textshadow::reach(line.font, device) : 1.0;
+    return line.ink.adjusted(-margin, -margin, margin, margin);
+}
+
 } // namespace textdrawing

@@ -4,6 +4,8 @@
 #include <QRectF>
 #include <QString>
 
+class QFont;
+class QPaintDevice;
 class QPainter;
 
 namespace textdrawing {
@@ -18,5 +20,10 @@ void drawCentred(QPainter* painter, const QRectF& rect, const QString& text, boo
 /// glyphs fit inside place, otherwise smaller and moved just enough to fit with a small margin; with
 /// shadow, a soft halo in black or white, whichever contrasts with the pen, goes under the glyphs.
 void drawLine(QPainter* painter, const QRectF& place, int flags, const QString& text, bool shadow);
+
+/// Returns where drawLine(painter, place, flags, text, shadow) draws with the font on the device: the glyphs'
+/// box, with shadow grown by the halo's reach; null for empty text.
+QRectF lineArea(const QFont& font, const QPaintDevice* device, const QRectF& place, int flags, const QString& text,
+                bool shadow);
 
 } // namespace textdrawing

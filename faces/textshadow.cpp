@@ -133,6 +133,16 @@ void spread(QImage& grid)
         blurColumns(grid, copy, sums, kBlurCells);
 }
 
+qreal dpiOf(const QPaintDevice* device)
+{
+    return device && device->logicalDpiY() > 0 ? device->logicalDpiY() : kDefaultDpi;
+}
+
+int cellOf(const QFont& font, qreal dpi)
+{
+    return qMax(1, qRound(kCellShare * pixelSizeOf(font, dpi)));
+}
+
 } // namespace
 
 QColor contrasting(const QColor& text)
@@ -142,14 +152,20 @@ QColor contrasting(const QColor& text)
     return (l + 0.05) * (l + 0.05) > 0.05 * 1.05 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
+qreal reach(const QFont& font, const QPaintDevice* device)
+{
+    // The padding, the rounding of the grid to whole cells, and the smoothed edge of the scaled halo.
+    const int cell = cellOf(font, dpiOf(device));
+    return (kPadCells + 1) * cell + 1;
+}
+
 void draw(QPainter* painter, const QFont& font, const QRectF& rect, int flags, const QString& text, const QRectF& ink,
           const QColor& colour)
 {
     if (ink.isEmpty())
         return;
-    const qreal dpi = painter->device() && painter->device()->logicalDpiY() > 0 ? painter->device()->logicalDpiY()
-                                                                                 : kDefaultDpi;
-    const int cell = qMax(1, qRound(kCellShare * pixelSizeOf(font, dpi)));
+    const qreal dpi = dpiOf(painter->device());
+    const int cell = cellOf(font, dpi);
     const int pad = kPadCells * cell;
     const QPoint origin(int(std::floor(ink.left())) - pad, int(std::floor(ink.top())) - pad);
     const int width = (int(std::ceil(ink.right())) + pad - origin.x() + cell - 1) / cell;

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -16,6 +17,11 @@
 namespace platform {
 
 namespace {
+
+// A server that shuts down destroys the windows before it drops the
+// connections, so a host window destroyed is believed only once the server
+// still answers a little later.
+constexpr int kGoneConfirmMs = 200;
 
 // Resource ids have their top three bits clear; anything else names nothing.
 constexpr quintptr kResourceIdMask = 0x1fffffff;
@@ -138,11 +144,22 @@ void HostWatch::poll()
         // Nothing more to follow; the notifier goes once this call is over.
         m_connection->notifier->setEnabled(false);
         m_connection->notifier.release()->deleteLater();
+        if (destroyed && !lost) {
+            QTimer::singleShot(kGoneConfirmMs, this, [this] {
+                xcb_connection_t* xcb = m_connection->xcb;
+                Reply<xcb_get_input_focus_reply_t> answer(
+                    xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr));
+                const bool serverGone = !answer || xcb_connection_has_error(xcb) != 0;
+                m_connection.reset();
+                if (serverGone)
+                    emit connectionLost();
+                else
+                    emit gone();
+            });
+            return;
+        }
         m_connection.reset();
-        if (destroyed)
-            emit gone();
-        else
-            emit connectionLost();
+        emit connectionLost();
         return;
     }
     if (size != m_size) {

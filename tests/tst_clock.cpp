@@ -358,7 +358,7 @@ void TestClock::repaintsOnlyWhenFrameChanges()
     }
     if (repaints) {
         QTRY_VERIFY_WITH_TIMEOUT(clock.frameCount() > frames, kFrameTimeoutMs);
-        QVERIFY(paints.count > painted);
+        QTRY_VERIFY(paints.count > painted);
     } else {
         QTest::qWait(400);
         QCOMPARE(clock.frameCount(), frames);

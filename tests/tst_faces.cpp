@@ -5,9 +5,12 @@
 
 #include "clock/clockreading.h"
 #include "clock/facetable.h"
+#include "clock/framecomposer.h"
 #include "clock/qtvisual.h"
 
+#include <QLinearGradient>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -24,6 +27,8 @@ private slots:
     void cleanup();
     void drawnInsideItsRectangle_data();
     void drawnInsideItsRectangle();
+    void changedPartsEqualWholeFrame_data();
+    void changedPartsEqualWholeFrame();
 };
 
 void TestFaces::init()
@@ -85,6 +90,100 @@ void TestFaces::drawnInsideItsRectangle()
     // An antialiased edge on the rectangle's border may shade the pixel beyond it, no more.
     QPainter(&moved).fillRect(QRect(offset, size).adjusted(-1, -1, 1, 1), Qt::black);
     QCOMPARE(moved, empty);
+}
+
+void TestFaces::changedPartsEqualWholeFrame_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QDateTime>("before");
+    QTest::addColumn<QDateTime>("after");
+    QTest::addColumn<QString>("look");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("secondTurn");
+
+    const QVector<QPair<const char*, QPair<QDateTime, QDateTime>>> turns{
+        {"second", {QDateTime(QDate(2024, 5, 17), QTime(10, 15, 30)), QDateTime(QDate(2024, 5, 17), QTime(10, 15, 31))}},
+        {"minute", {QDateTime(QDate(2024, 5, 17), QTime(10, 15, 59)), QDateTime(QDate(2024, 5, 17), QTime(10, 16, 0))}},
+        {"hour", {QDateTime(QDate(2024, 5, 17), QTime(9, 59, 59)), QDateTime(QDate(2024, 5, 17), QTime(10, 0, 0))}},
+        {"day", {QDateTime(QDate(2024, 2, 28), QTime(23, 59, 59)), QDateTime(QDate(2024, 2, 29), QTime(0, 0, 0))}},
+        {"year", {QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)), QDateTime(QDate(2025, 1, 1), QTime(0, 0, 0))}},
+    };
+    for (const facetable::Face& face : facetable::faces()) {
+        for (const auto& turn : turns) {
+            QTest::addRow("%s, %s turn", qPrintable(face.name), turn.first)
+                << face.mode << turn.second.first << turn.second.second << "plain" << QSize(960, 540) << 1.0
+                << (qstrcmp(turn.first, "second") == 0);
+        }
+        const QDateTime second(QDate(2024, 5, 17), QTime(10, 15, 30));
+        QTest::addRow("%s, over a picture with shadow", qPrintable(face.name))
+            << face.mode << second << second.addSecs(1) << "picture" << QSize(960, 540) << 1.0 << true;
+        QTest::addRow("%s, wide and short", qPrintable(face.name))
+            << face.mode << second << second.addSecs(61) << "plain" << QSize(1200, 90) << 1.0 << false;
+        QTest::addRow("%s, device pixels twice logical", qPrintable(face.name))
+            << face.mode << second << second.addSecs(1) << "shadow" << QSize(960, 540) << 2.0 << true;
+    }
+}
+
+void TestFaces::changedPartsEqualWholeFrame()
+{
+    // A frame drawn over the last one, in the parts that changed only, has the very pixels
+    // of the same frame drawn whole.
+    QFETCH(int, mode);
+    QFETCH(QDateTime, before);
+    QFETCH(QDateTime, after);
+    QFETCH(QString, look);
+    QFETCH(QSize, size);
+    QFETCH(qreal, ratio);
+    QFETCH(bool, secondTurn);
+
+    Settings settings = QtApplication::instance()->settings();
+    settings.mode = mode;
+    settings.fontText = QFont(QStringLiteral("DejaVu Sans"), 28, QFont::Bold, true);
+    settings.textShadow = look != QLatin1String("plain");
+    QTemporaryDir dir;
+    if (look == QLatin1String("picture")) {
+        QImage picture(400, 300, QImage::Format_RGB32);
+        QPainter painter(&picture);
+        QLinearGradient gradient(0, 0, 400, 300);
+        gradient.setColorAt(0, QColor(200, 40, 40));
+        gradient.setColorAt(1, QColor(30, 60, 220));
+        painter.fillRect(picture.rect(), gradient);
+        painter.end();
+        settings.filenameImage = dir.filePath(QStringLiteral("picture.png"));
+        QVERIFY(picture.save(settings.filenameImage));
+        settings.imageMode = 2; // tiles, whose seams a part may cross
+    }
+
+    QImage updated(size, QImage::Format_RGB32);
+    updated.fill(Qt::black);
+    FrameComposer composer;
+    composer.compose(updated, before, settings, ratio);
+    const QRegion changed = composer.compose(updated, after, settings, ratio);
+
+    QImage whole(size, QImage::Format_RGB32);
+    whole.fill(Qt::black);
+    FrameComposer fresh;
+    fresh.compose(whole, after, settings, ratio);
+
+    // Nothing changed is nothing drawn; what changed lies within what is said to have changed.
+    const bool shows = fresh.face(settings)->appearance(before, settings) != fresh.face(settings)->appearance(after, settings);
+    QCOMPARE(changed.isEmpty(), !shows);
+    // A face that shows seconds draws a turning second again only in part.
+    if (shows && secondTurn)
+        QVERIFY(changed != QRegion(whole.rect()));
+    for (int y = 0; y < size.height(); ++y) {
+        const QRgb* got = reinterpret_cast<const QRgb*>(updated.constScanLine(y));
+        const QRgb* want = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            if (got[x] != want[x])
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, a whole frame has %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(got[x], 8, 16)
+                                     .arg(want[x], 8, 16)));
+        }
+    }
 }
 
 VESPERA_TEST_MAIN(TestFaces)
