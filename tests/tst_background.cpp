@@ -409,6 +409,12 @@ void TestBackground::undecodableGivesPlainColour_data()
     // reader warns and fills the rest with grey.
     QTest::newRow("jpeg declaring more than its data")
         << "short.jpg" << testsupport::jpegDeclaring(whole[1], QSize(1600, 1200));
+    // Larger than the frame, Mosaic needs only the top-left part, which is
+    // intact above the cut: damaged all the same, as in the other layouts.
+    const QByteArray large = encoded(quadrants(QSize(3200, 2400)), "JPEG");
+    QTest::newRow("truncated jpeg larger than the frame") << "large.jpg" << large.left(large.size() / 2);
+    QTest::newRow("jpeg larger than the frame, corrupt below the top")
+        << "corrupt.jpg" << large.left(large.size() * 3 / 4) + QByteArray(large.size() / 4, '\x55');
     // A JPEG that lacks only its end marker ran out of data all the same.
     QTest::newRow("jpeg without end marker") << "noend.jpg" << whole[1].left(whole[1].size() - 2);
     // 1.6 GB and 512 MiB of pixels declared by a file of a few hundred bytes:
