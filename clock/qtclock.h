@@ -9,8 +9,8 @@
 
 #include <memory>
 
-/// The widget that shows the clock: renders a frame at screen width into an off-screen image when the
-/// picture would change, and stretches that image into itself.
+/// The widget that shows the clock: renders a frame at screen width, never of more pixels than the screen, into
+/// an off-screen image when the picture would change, and stretches that image into itself.
 class QtClock : public QWidget
 {
     Q_OBJECT
@@ -22,9 +22,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    /// Returns the off-screen image size for a widget of the given size on a screen of the given width, in the
-    /// screen's device pixels when it has pixelRatio of them to a logical pixel.
-    static QSize imageSize(int screenWidth, const QSize& widgetSize, qreal pixelRatio = 1.0);
+    /// Returns the off-screen image size for a widget of the given size on a screen of the given size: the
+    /// widget's aspect ratio at the screen's width, or smaller where that would hold more pixels than the
+    /// screen, in the screen's device pixels when it has pixelRatio of them to a logical pixel.
+    static QSize imageSize(const QSize& screenSize, const QSize& widgetSize, qreal pixelRatio = 1.0);
 
     /// Returns the off-screen image the last frame was drawn into.
     const QImage& frame() const { return *m_image; }
