@@ -29,14 +29,7 @@
 // takes its pixel memory from malloc). glibc lets the executable interpose
 // malloc and still reach its own; sanitizers bring their own malloc, so
 // the probe stays out of their way.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
-#define VESPERA_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VESPERA_SANITIZED 1
-#endif
+#include "support/sanitized.h"
 #if defined(__GLIBC__) && !defined(VESPERA_SANITIZED)
 extern "C" void* __libc_malloc(size_t size);
 namespace {
