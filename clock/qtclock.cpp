@@ -72,6 +72,12 @@ QSize QtClock::imageSize(const QSize& screenSize, const QSize& widgetSize, qreal
     return QSize(int(width), int(qMin(height, budget)));
 }
 
+QSize QtClock::sizeInHost(const QSize& hostSize) const
+{
+    const QScreen* screen = screenOf(this);
+    return screen ? hostSize.boundedTo(screen->virtualGeometry().size()) : hostSize;
+}
+
 QSize QtClock::minimumSizeHint() const
 {
     const QScreen* screen = screenOf(this);

@@ -27,6 +27,11 @@ public:
     /// screen, in the screen's device pixels when it has pixelRatio of them to a logical pixel.
     static QSize imageSize(const QSize& screenSize, const QSize& widgetSize, qreal pixelRatio = 1.0);
 
+    /// Returns the size for a clock that covers a host's window of the given size: that size, but no larger than
+    /// the desktop of all screens each way, as no more of a window ever shows and its backing store is as large
+    /// as the window.
+    QSize sizeInHost(const QSize& hostSize) const;
+
     /// Returns the off-screen image the last frame was drawn into.
     const QImage& frame() const { return *m_image; }
 
