@@ -224,9 +224,10 @@ int main(int argc, char** argv)
     // still open was ended from outside (a signal), where nobody would.
     const bool closedByUser = settings && !settings->isVisible();
     platform::SaveOutcome saved;
-    QObject::connect(&application, &QtApplication::settingsSaved,
-                     [&saved](const platform::SaveOutcome& outcome) { saved = outcome; });
+    const QMetaObject::Connection noteSave = QObject::connect(
+        &application, &QtApplication::settingsSaved, [&saved](const platform::SaveOutcome& outcome) { saved = outcome; });
     delete settings;
+    QObject::disconnect(noteSave);
     g_settingsUnsaved = false;
     delete preview;
     if (!saved.saved())
