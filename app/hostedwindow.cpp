@@ -70,5 +70,5 @@ void HostedWindow::showHosted()
 void HostedWindow::followHost()
 {
     // Inside the host the window's place is always its top-left corner.
-    setGeometry(QRect(QPoint(0, 0), m_watch->size()));
+    setGeometry(QRect(QPoint(0, 0), sizeInHost(m_watch->size())));
 }

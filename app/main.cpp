@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/preview.h"
 #include "app/qtapplication.h"
+#include "app/savereport.h"
 #include "app/screenchoice.h"
 #include "platform/displayprobe.h"
 #include "platform/quitsignals.h"
@@ -128,14 +129,17 @@ bool g_settingsUnsaved = false;
 
 // The toolkit ends the process with exit() when the connection to the display
 // breaks, without returning from the event loop; a settings run then still
-// keeps what the user changed in the dialog.
+// keeps what the user changed in the dialog, or says that it could not.
 void saveSettingsAtExit()
 {
     if (!g_settingsUnsaved)
         return;
     g_settingsUnsaved = false;
-    if (QtApplication* app = QtApplication::instance())
-        app->saveSettings();
+    if (QtApplication* app = QtApplication::instance()) {
+        const platform::SaveOutcome outcome = app->saveSettings();
+        if (!outcome.saved())
+            savereport::tell(outcome, false);
+    }
 }
 
 } // namespace
@@ -216,11 +220,22 @@ int main(int argc, char** argv)
     // application object, which owns the active face, goes last.
     windows.clear();
     hosted.clear();
+    // A dialog the user closed waits for the answer on the display; one
+    // still open was ended from outside (a signal), where nobody would.
+    const bool closedByUser = settings && !settings->isVisible();
+    platform::SaveOutcome saved;
+    const QMetaObject::Connection noteSave = QObject::connect(
+        &application, &QtApplication::settingsSaved, [&saved](const platform::SaveOutcome& outcome) { saved = outcome; });
     delete settings;
+    QObject::disconnect(noteSave);
     g_settingsUnsaved = false;
     delete preview;
+    if (!saved.saved())
+        exitCode = savereport::tell(saved, closedByUser);
+    else
+        exitCode = result;
     // Under Wayland the toolkit's teardown can freeze unless the connection
     // has settled first (see platform/windowsystem_linux.cpp).
     platform::settleWindowSystem();
-    return result;
+    return exitCode;
 }

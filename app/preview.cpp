@@ -26,7 +26,7 @@ Preview::Preview(platform::HostWindow host, QWidget* parent)
     m_embedded = true;
     move(0, 0);
     // The host measures in device pixels, the widget in logical ones.
-    resize(platform::hostClientSize(m_host) / devicePixelRatioF());
+    resize(sizeInHost(platform::hostClientSize(m_host) / devicePixelRatioF()));
 }
 
 Preview::~Preview() = default;

@@ -35,18 +35,20 @@ void QtApplication::setSettings(const Settings& settings)
 
 void QtApplication::loadSettings()
 {
-    const auto store = platform::openUserSettings(m_registryPath, QCoreApplication::applicationName(),
-                                                  platform::StoreAccess::Read);
+    const auto store = platform::openUserSettings(m_registryPath, QCoreApplication::applicationName());
     Settings loaded = m_settings;
     settingstable::load(*store, m_defaults, loaded);
     setSettings(loaded);
 }
 
-void QtApplication::saveSettings()
+platform::SaveOutcome QtApplication::saveSettings()
 {
-    const auto store = platform::openUserSettings(m_registryPath, QCoreApplication::applicationName(),
-                                                  platform::StoreAccess::Write);
-    settingstable::save(settingstable::sanitized(m_settings, m_defaults), *store);
+    const Settings sound = settingstable::sanitized(m_settings, m_defaults);
+    const platform::SaveOutcome outcome = platform::saveUserSettings(
+        m_registryPath, QCoreApplication::applicationName(),
+        [&sound](QSettings& store) { settingstable::save(sound, store); });
+    emit settingsSaved(outcome);
+    return outcome;
 }
 
 void QtApplication::showSettingsIn(QtClock* clock)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clock/settings.h"
+#include "platform/settingsstore.h"
 
 #include <QApplication>
 #include <QColor>
@@ -38,8 +39,8 @@ public:
 
     /// Reads all settings from the user's store; a broken value takes its key's default.
     void loadSettings();
-    /// Writes all settings to the user's store, a broken value as its key's default.
-    void saveSettings();
+    /// Writes all settings to the user's store, a broken value as its key's default; returns whether they got there.
+    platform::SaveOutcome saveSettings();
 
     /// Hands the settings to a clock now and at every change, until either is gone.
     void showSettingsIn(QtClock* clock);
@@ -47,6 +48,8 @@ public:
 signals:
     /// Tells that a setting changed; carries all of them.
     void settingsChanged(const Settings& settings);
+    /// Tells how a save ended, whoever asked for it.
+    void settingsSaved(const platform::SaveOutcome& outcome);
 
 private:
     /// Stores one setting and tells of the change, when it is one.

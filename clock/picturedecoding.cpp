@@ -64,6 +64,7 @@ struct Plan
 {
     bool allowed = false;      // within the memory limits
     bool readerScales = false; // the reader decodes straight at the portion's size
+    bool readerClips = false;  // the reader decodes only the portion's region, and stops at its last row
 };
 
 // Plans the decoding: straight at the portion's size, or only its region,
@@ -81,7 +82,8 @@ Plan planFor(const QImageReader& reader, const QByteArray& format, const picture
     // reader that recognised it, is trusted to stream.
     const bool sameFormat = !facts.format.isEmpty() && format == facts.format;
     plan.readerScales = scaled && sameFormat && facts.streamsScaled;
-    if ((clipped && sameFormat && facts.streamsClipped) || plan.readerScales) {
+    plan.readerClips = clipped && sameFormat && facts.streamsClipped;
+    if (plan.readerClips || plan.readerScales) {
         plan.allowed = pixels <= kMaxStreamedPixels;
         return plan;
     }
@@ -91,6 +93,28 @@ Plan planFor(const QImageReader& reader, const QByteArray& format, const picture
     const qint64 bytesPerPixel = qMax(4, depth / 8) + (sameFormat ? facts.bufferBytesPerPixel : 0);
     plan.allowed = pixels <= kMaxWholeBytes / bytesPerPixel;
     return plan;
+}
+
+// Reads the whole picture file, decoded at an eighth of its size each way,
+// and returns whether it holds the whole picture undamaged. A reader that
+// decodes only a region stops at the region's last row and never sees a file
+// that ends, or turns corrupt, below it.
+bool decodesToItsEnd(const QString& path, const QSize& size)
+{
+    PictureFile file(path, nullptr);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QImageReader reader(&file);
+    const QSize small((size.width() + 7) / 8, (size.height() + 7) / 8);
+    reader.setScaledSize(small);
+    QImage image;
+    bool warned = false;
+    {
+        const DecoderWarnings warnings;
+        image = reader.read();
+        warned = warnings.any();
+    }
+    return image.size() == small && !file.overran() && !warned;
 }
 
 } // namespace
@@ -138,6 +162,9 @@ Decoded decode(const QString& path, picturelayout::Layout layout, const QRectF& 
     // with a colour of its own or left it as it was: damaged is damaged.
     const QSize expected = plan.readerScales ? result.portion.size : result.portion.region.size();
     if (image.size() != expected || file.overran() || (warned && format == "jpeg"))
+        return result;
+    // Damaged is damaged in every layout, also where what shows is intact.
+    if (plan.readerClips && !decodesToItsEnd(path, size))
         return result;
     // Unsmoothed, as the frame's own stretch into the window: smoothing would
     // first convert a picture with alpha to another copy of its whole size.

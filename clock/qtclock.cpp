@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QTimerEvent>
 
+#include <cmath>
+
 namespace {
 QScreen* screenOf(const QWidget* widget)
 {
@@ -47,16 +49,44 @@ void QtClock::setSettings(const Settings& settings)
         checkFrame();
 }
 
-QSize QtClock::imageSize(int screenWidth, const QSize& widgetSize, qreal pixelRatio)
+QSize QtClock::imageSize(const QSize& screenSize, const QSize& widgetSize, qreal pixelRatio)
 {
-    // The screen's width with the widget's aspect ratio; a widget without
-    // width or height still gets one pixel so that nothing divides by zero.
+    // The toolkit's painter works on coordinates of at most this many pixels.
+    constexpr qint64 kMaxSide = 32767;
     const qreal ratio = pixelRatio > 0 ? pixelRatio : 1.0;
-    const int width = qMax(1, qRound(screenWidth * ratio));
+    const qint64 screenWidth = qBound<qint64>(1, qRound64(screenSize.width() * ratio), kMaxSide);
+    const qint64 screenHeight = qBound<qint64>(1, qRound64(screenSize.height() * ratio), kMaxSide);
+    // A widget without width or height still gets one pixel so that nothing divides by zero.
     if (widgetSize.width() <= 0 || widgetSize.height() <= 0)
-        return QSize(width, 1);
-    const qint64 height = qint64(width) * widgetSize.height() / widgetSize.width();
-    return QSize(width, int(qBound<qint64>(1, height, 32767)));
+        return QSize(int(screenWidth), 1);
+    const qint64 widgetWidth = widgetSize.width();
+    const qint64 widgetHeight = widgetSize.height();
+    // The screen's width with the widget's aspect ratio, so that a face is laid
+    // out as on the screen; the product first, then the quotient truncated.
+    qint64 width = screenWidth;
+    qint64 height = qMax<qint64>(1, width * widgetHeight / widgetWidth);
+    // A window narrower than the screen (a thin host window, a preview) would
+    // make that image taller than the screen, by as much as its ratio: it is
+    // scaled down, ratio kept, to hold no more pixels than the screen does.
+    const qint64 budget = screenWidth * screenHeight;
+    if (width * height <= budget && height <= kMaxSide)
+        return QSize(int(width), int(height));
+    const double tallness = double(widgetHeight) / double(widgetWidth);
+    const double widest = qMin(std::sqrt(double(budget) / tallness), double(kMaxSide) / tallness);
+    width = qBound<qint64>(1, qint64(widest), screenWidth);
+    height = qBound<qint64>(1, width * widgetHeight / widgetWidth, kMaxSide);
+    // Rounding in the square root may leave one column too many.
+    while (width > 1 && width * height > budget) {
+        --width;
+        height = qBound<qint64>(1, width * widgetHeight / widgetWidth, kMaxSide);
+    }
+    return QSize(int(width), int(qMin(height, budget)));
+}
+
+QSize QtClock::sizeInHost(const QSize& hostSize) const
+{
+    const QScreen* screen = screenOf(this);
+    return screen ? hostSize.boundedTo(screen->virtualGeometry().size()) : hostSize;
 }
 
 QSize QtClock::minimumSizeHint() const
@@ -157,7 +187,7 @@ void QtClock::replaceImage()
 {
     const QScreen* screen = screenOf(this);
     m_pixelRatio = screen ? screen->devicePixelRatio() : 1.0;
-    const QSize size = imageSize(screen ? screen->geometry().width() : 1920, this->size(), m_pixelRatio);
+    const QSize size = imageSize(screen ? screen->geometry().size() : QSize(1920, 1080), this->size(), m_pixelRatio);
     auto image = std::make_unique<QImage>(size, QImage::Format_RGB32);
     // A new image starts black rather than with whatever the allocator left.
     image->fill(Qt::black);

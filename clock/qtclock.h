@@ -11,8 +11,9 @@
 #include <memory>
 
 /// The widget that shows the clock: wakes when its picture may change (the wall clock's next second, a
-/// finer step of the face, a changed setting or picture file), renders a frame at screen width into an
-/// off-screen image only when the picture would change, and stretches that image into itself.
+/// finer step of the face, a changed setting or picture file), renders a frame at screen width, never of more
+/// pixels than the screen, into an off-screen image only when the picture would change, and stretches that
+/// image into itself.
 class QtClock : public QWidget
 {
     Q_OBJECT
@@ -28,9 +29,15 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    /// Returns the off-screen image size for a widget of the given size on a screen of the given width, in the
-    /// screen's device pixels when it has pixelRatio of them to a logical pixel.
-    static QSize imageSize(int screenWidth, const QSize& widgetSize, qreal pixelRatio = 1.0);
+    /// Returns the off-screen image size for a widget of the given size on a screen of the given size: the
+    /// widget's aspect ratio at the screen's width, or smaller where that would hold more pixels than the
+    /// screen, in the screen's device pixels when it has pixelRatio of them to a logical pixel.
+    static QSize imageSize(const QSize& screenSize, const QSize& widgetSize, qreal pixelRatio = 1.0);
+
+    /// Returns the size for a clock that covers a host's window of the given size: that size, but no larger than
+    /// the desktop of all screens each way, as no more of a window ever shows and its backing store is as large
+    /// as the window.
+    QSize sizeInHost(const QSize& hostSize) const;
 
     /// Returns the off-screen image the last frame was drawn into.
     const QImage& frame() const { return *m_image; }

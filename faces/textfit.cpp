@@ -75,7 +75,8 @@ qreal shiftInto(qreal low, qreal high, qreal roomLow, qreal roomHigh)
 
 } // namespace
 
-QRectF inkOf(const QFont& font, const QPaintDevice* device, const QRectF& rect, int flags, const QString& text)
+QRectF inkOf(const QFont& font, const QPaintDevice* device, const QRectF& rect, int flags, const QString& text,
+             int* missingGlyphs)
 {
     // The text as drawText prepares it: its first length variant, tabs and returns as spaces, each
     // newline a line break.
@@ -106,6 +107,7 @@ QRectF inkOf(const QFont& font, const QPaintDevice* device, const QRectF& rect, 
     else if (flags & Qt::AlignVCenter)
         top += 0.5 * (rect.height() - height);
     QRectF ink;
+    int missing = 0;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
         qreal left = rect.left();
@@ -118,12 +120,17 @@ QRectF inkOf(const QFont& font, const QPaintDevice* device, const QRectF& rect, 
             const QVector<quint32> glyphs = run.glyphIndexes();
             const QVector<QPointF> positions = run.positions();
             for (int g = 0; g < glyphs.size(); ++g) {
+                // Glyph 0 is every font's box for a character it lacks.
+                if (glyphs[g] == 0)
+                    ++missing;
                 const QRectF box = raw.boundingRect(glyphs[g]);
                 if (!box.isEmpty())
                     ink |= box.translated(positions[g] + QPointF(left, top));
             }
         }
     }
+    if (missingGlyphs)
+        *missingGlyphs = missing;
     return ink;
 }
 
@@ -132,7 +139,22 @@ Line fit(const QFont& font, const QPaintDevice* device, const QRectF& place, int
     Line line{font, place, QRectF(), false};
     if (text.isEmpty())
         return line;
-    line.ink = inkOf(font, device, place, flags, text);
+    int missing = 0;
+    line.ink = inkOf(font, device, place, flags, text, &missing);
+    if (missing > 0 && font.style() != QFont::StyleNormal) {
+        // The toolkit falls back to other families in the same style only:
+        // an Arabic date in an italic font finds an oblique face without
+        // Arabic, though the upright face of the same family has it.
+        QFont upright = font;
+        upright.setStyle(QFont::StyleNormal);
+        int uprightMissing = 0;
+        const QRectF uprightInk = inkOf(upright, device, place, flags, text, &uprightMissing);
+        if (uprightMissing < missing) {
+            line.font = upright;
+            line.ink = uprightInk;
+            line.changed = true;
+        }
+    }
     if (line.ink.isEmpty() || place.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(line.ink))
         return line;
 
@@ -142,7 +164,8 @@ Line fit(const QFont& font, const QPaintDevice* device, const QRectF& place, int
     if (room.width() <= 0 || room.height() <= 0)
         return line;
 
-    QFont fitted = font;
+    const QFont chosen = line.font;
+    QFont fitted = chosen;
     QRectF ink = line.ink;
     for (int step = 0; step < kSteps && tooLarge(ink, room); ++step) {
         qreal share = qMin(room.width() / ink.width(), room.height() / ink.height());
@@ -151,7 +174,7 @@ Line fit(const QFont& font, const QPaintDevice* device, const QRectF& place, int
         const qreal pixels = pixelSizeOf(fitted, device) * share;
         if (pixels < kMinPixelSize)
             return line;
-        fitted = resized(font, pixels, device);
+        fitted = resized(chosen, pixels, device);
         ink = inkOf(fitted, device, place, flags, text);
         if (ink.isEmpty())
             return line;

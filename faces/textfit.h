@@ -8,7 +8,9 @@ class QPaintDevice;
 
 /// Fitting one line of text into its place: text whose glyphs fit (to the pixel) is left exactly as
 /// QPainter::drawText(place, flags, text) draws it; other text is drawn smaller and moved, just
-/// enough for its glyphs to lie inside the place with a small margin.
+/// enough for its glyphs to lie inside the place with a small margin. Text that the font, or
+/// the fonts the toolkit falls back to in its style, lacks glyphs for is drawn upright where that
+/// gives it more of them: italic fallback faces often lack scripts that the upright ones have.
 namespace textfit {
 
 /// How to draw one line: hand drawText the font, the rectangle and the flags it was fitted with.
@@ -22,11 +24,13 @@ struct Line
     bool changed = false;
 };
 
-/// Returns the bounding box of the glyphs that drawText(rect, flags, text) draws with the font on the device.
-QRectF inkOf(const QFont& font, const QPaintDevice* device, const QRectF& rect, int flags, const QString& text);
+/// Returns the bounding box of the glyphs that drawText(rect, flags, text) draws with the font on the device;
+/// missingGlyphs, when given, receives how many characters it draws as the font's box for a missing glyph.
+QRectF inkOf(const QFont& font, const QPaintDevice* device, const QRectF& rect, int flags, const QString& text,
+             int* missingGlyphs = nullptr);
 
-/// Returns how to draw the text so that its glyphs stay inside place; a place too small for any text
-/// leaves the line as asked.
+/// Returns how to draw the text so that its glyphs stay inside place, upright where the font's own
+/// style lacks glyphs that the upright style has; a place too small for any text leaves it at its size.
 Line fit(const QFont& font, const QPaintDevice* device, const QRectF& place, int flags, const QString& text);
 
 } // namespace textfit

@@ -29,14 +29,7 @@
 // takes its pixel memory from malloc). glibc lets the executable interpose
 // malloc and still reach its own; sanitizers bring their own malloc, so
 // the probe stays out of their way.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
-#define VESPERA_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VESPERA_SANITIZED 1
-#endif
+#include "support/sanitized.h"
 #if defined(__GLIBC__) && !defined(VESPERA_SANITIZED)
 extern "C" void* __libc_malloc(size_t size);
 namespace {
@@ -409,6 +402,12 @@ void TestBackground::undecodableGivesPlainColour_data()
     // reader warns and fills the rest with grey.
     QTest::newRow("jpeg declaring more than its data")
         << "short.jpg" << testsupport::jpegDeclaring(whole[1], QSize(1600, 1200));
+    // Larger than the frame, Mosaic needs only the top-left part, which is
+    // intact above the cut: damaged all the same, as in the other layouts.
+    const QByteArray large = encoded(quadrants(QSize(3200, 2400)), "JPEG");
+    QTest::newRow("truncated jpeg larger than the frame") << "large.jpg" << large.left(large.size() / 2);
+    QTest::newRow("jpeg larger than the frame, corrupt below the top")
+        << "corrupt.jpg" << large.left(large.size() * 3 / 4) + QByteArray(large.size() / 4, '\x55');
     // A JPEG that lacks only its end marker ran out of data all the same.
     QTest::newRow("jpeg without end marker") << "noend.jpg" << whole[1].left(whole[1].size() - 2);
     // 1.6 GB and 512 MiB of pixels declared by a file of a few hundred bytes:

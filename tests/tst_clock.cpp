@@ -112,45 +112,58 @@ QString TestClock::savedPicture(const QString& name, const QImage& image)
 
 void TestClock::imageSizeRule_data()
 {
-    QTest::addColumn<int>("screenWidth");
+    QTest::addColumn<QSize>("screen");
     QTest::addColumn<QSize>("widget");
     QTest::addColumn<QSize>("image");
 
-    QTest::newRow("800x600 on 1920") << 1920 << QSize(800, 600) << QSize(1920, 1440);
-    QTest::newRow("400x300 on 1920") << 1920 << QSize(400, 300) << QSize(1920, 1440);
-    QTest::newRow("full screen 1920x1080") << 1920 << QSize(1920, 1080) << QSize(1920, 1080);
-    QTest::newRow("800x600 on 1280") << 1280 << QSize(800, 600) << QSize(1280, 960);
-    QTest::newRow("full screen 1280x1024") << 1280 << QSize(1280, 1024) << QSize(1280, 1024);
+    const QSize hd(1920, 1080);
+    QTest::newRow("full screen 1920x1080") << hd << QSize(1920, 1080) << QSize(1920, 1080);
+    QTest::newRow("800x600 on 1280x1024") << QSize(1280, 1024) << QSize(800, 600) << QSize(1280, 960);
+    QTest::newRow("full screen 1280x1024") << QSize(1280, 1024) << QSize(1280, 1024) << QSize(1280, 1024);
     // 1920 x 3 / 7 = 822.86: the product first, then the quotient truncated.
-    QTest::newRow("height truncated") << 1920 << QSize(7, 3) << QSize(1920, 822);
-    QTest::newRow("tall widget") << 1920 << QSize(300, 400) << QSize(1920, 2560);
+    QTest::newRow("height truncated") << hd << QSize(7, 3) << QSize(1920, 822);
+    QTest::newRow("wider than the screen") << hd << QSize(1920, 1) << QSize(1920, 1);
+    // At the screen's width these would hold more pixels than the screen:
+    // scaled down, ratio kept (1662 x 1246 is 4:3 truncated).
+    QTest::newRow("800x600 on 1920x1080") << hd << QSize(800, 600) << QSize(1662, 1246);
+    QTest::newRow("400x300 on 1920x1080") << hd << QSize(400, 300) << QSize(1662, 1246);
+    QTest::newRow("tall widget") << hd << QSize(300, 400) << QSize(1247, 1662);
+    QTest::newRow("1x1 host") << hd << QSize(1, 1) << QSize(1440, 1440);
+    QTest::newRow("4000x4000 host") << hd << QSize(4000, 4000) << QSize(1440, 1440);
+    QTest::newRow("1x200 host") << hd << QSize(1, 200) << QSize(101, 20200);
+    // The painter's 32767 rows bound it before the screen's pixels do.
+    QTest::newRow("1x1080 host") << hd << QSize(1, 1080) << QSize(30, 32400);
+    QTest::newRow("1x1080 host on 3840x2160") << QSize(3840, 2160) << QSize(1, 1080) << QSize(30, 32400);
+    QTest::newRow("1x100000 host") << hd << QSize(1, 100000) << QSize(1, 32767);
     // No area: at least one pixel each way, never a division by zero.
-    QTest::newRow("zero width") << 1920 << QSize(0, 600) << QSize();
-    QTest::newRow("zero height") << 1920 << QSize(800, 0) << QSize();
-    QTest::newRow("zero both") << 1920 << QSize(0, 0) << QSize();
+    QTest::newRow("zero width") << hd << QSize(0, 600) << QSize();
+    QTest::newRow("zero height") << hd << QSize(800, 0) << QSize();
+    QTest::newRow("zero both") << hd << QSize(0, 0) << QSize();
 }
 
 void TestClock::imageSizeRule()
 {
-    QFETCH(int, screenWidth);
+    QFETCH(QSize, screen);
     QFETCH(QSize, widget);
     QFETCH(QSize, image);
 
-    const QSize actual = QtClock::imageSize(screenWidth, widget);
+    const QSize actual = QtClock::imageSize(screen, widget);
     if (image.isValid()) {
         QCOMPARE(actual, image);
     } else {
         QVERIFY(actual.width() >= 1);
         QVERIFY(actual.height() >= 1);
     }
+    QVERIFY2(qint64(actual.width()) * actual.height() <= qint64(screen.width()) * screen.height(),
+             qPrintable(QStringLiteral("%1x%2 holds more pixels than the screen").arg(actual.width()).arg(actual.height())));
 }
 
 void TestClock::imageFollowsWidget_data()
 {
     QTest::addColumn<QSize>("widget");
     QTest::addColumn<QSize>("image");
-    QTest::newRow("800x600") << QSize(800, 600) << QSize(1920, 1440);
-    QTest::newRow("400x300") << QSize(400, 300) << QSize(1920, 1440);
+    QTest::newRow("800x600") << QSize(800, 600) << QSize(1662, 1246);
+    QTest::newRow("400x300") << QSize(400, 300) << QSize(1662, 1246);
     QTest::newRow("full screen") << QSize(1920, 1080) << QSize(1920, 1080);
 }
 
@@ -175,7 +188,7 @@ void TestClock::imageFollowsWidget()
     // Every resize makes a new image by the same rule.
     clock.resize(widget / 2);
     QTRY_COMPARE(clock.size(), widget / 2);
-    QCOMPARE(clock.frame().size(), QtClock::imageSize(1920, widget / 2));
+    QCOMPARE(clock.frame().size(), QtClock::imageSize(QSize(1920, 1080), widget / 2));
 }
 
 void TestClock::widgetWithoutArea()
@@ -215,13 +228,13 @@ void TestClock::settingShowsInNextFrames_data()
     QTest::addColumn<QRgb>("before");
     QTest::addColumn<QRgb>("after");
 
-    // The widget is 400 x 300, so its image is 1920 x 1440; the 800 x 600
+    // The widget is 400 x 300, so its image is 1662 x 1246; the 800 x 600
     // picture in Full has its green quadrant at the top right.
     const QRgb bg = kBackground.rgb();
     QTest::newRow("background colour") << "ColorBackground" << QPoint(0, 0) << bg << QColor(0x12, 0x34, 0x56).rgb();
-    QTest::newRow("picture file") << "FilenameImage" << QPoint(1919, 0) << bg << kGreen;
-    QTest::newRow("image mode") << "ImageMode" << QPoint(1919, 0) << kGreen << kRed;
-    QTest::newRow("picture deleted") << "deleted" << QPoint(1919, 0) << kGreen << bg;
+    QTest::newRow("picture file") << "FilenameImage" << QPoint(1661, 0) << bg << kGreen;
+    QTest::newRow("image mode") << "ImageMode" << QPoint(1661, 0) << kGreen << kRed;
+    QTest::newRow("picture deleted") << "deleted" << QPoint(1661, 0) << kGreen << bg;
 }
 
 void TestClock::settingShowsInNextFrames()

@@ -141,25 +141,27 @@ QImage TestHiDpi::logicalFrame()
 
 void TestHiDpi::imageSizeRule_data()
 {
-    QTest::addColumn<int>("screenWidth");
+    QTest::addColumn<QSize>("screen");
     QTest::addColumn<QSize>("widget");
     QTest::addColumn<double>("ratio");
     QTest::addColumn<QSize>("image");
 
-    QTest::newRow("full screen at 2") << 960 << QSize(960, 540) << 2.0 << QSize(1920, 1080);
-    QTest::newRow("dialog preview at 2") << 960 << QSize(340, 192) << 2.0 << QSize(1920, 1084);
-    QTest::newRow("full screen at 1.5") << 1280 << QSize(1280, 720) << 1.5 << QSize(1920, 1080);
-    QTest::newRow("full screen at 1") << 1920 << QSize(1920, 1080) << 1.0 << QSize(1920, 1080);
-    QTest::newRow("no ratio reported") << 1920 << QSize(1920, 1080) << 0.0 << QSize(1920, 1080);
+    QTest::newRow("full screen at 2") << QSize(960, 540) << QSize(960, 540) << 2.0 << QSize(1920, 1080);
+    // At the screen's width 1920 x 1084, a few rows more than the screen's pixels.
+    QTest::newRow("dialog preview at 2") << QSize(960, 540) << QSize(340, 192) << 2.0 << QSize(1916, 1081);
+    QTest::newRow("full screen at 1.5") << QSize(1280, 720) << QSize(1280, 720) << 1.5 << QSize(1920, 1080);
+    QTest::newRow("full screen at 1") << QSize(1920, 1080) << QSize(1920, 1080) << 1.0 << QSize(1920, 1080);
+    QTest::newRow("no ratio reported") << QSize(1920, 1080) << QSize(1920, 1080) << 0.0 << QSize(1920, 1080);
+    QTest::newRow("1x1 host at 2") << QSize(960, 540) << QSize(1, 1) << 2.0 << QSize(1440, 1440);
 }
 
 void TestHiDpi::imageSizeRule()
 {
-    QFETCH(int, screenWidth);
+    QFETCH(QSize, screen);
     QFETCH(QSize, widget);
     QFETCH(double, ratio);
     QFETCH(QSize, image);
-    QCOMPARE(QtClock::imageSize(screenWidth, widget, ratio), image);
+    QCOMPARE(QtClock::imageSize(screen, widget, ratio), image);
 }
 
 void TestHiDpi::fullScreenFrameAtDevicePixels()
@@ -249,7 +251,9 @@ void TestHiDpi::previewFillsItsHost()
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
         QCOMPARE(preview.size(), QSize(160, 100));
         QCOMPARE(x.geometry(quint32(preview.winId())), QRect(0, 0, 320, 200));
-        QCOMPARE(preview.frame().width(), kDevice.width());
+        // At the screen's device pixels (not its logical ones), in the host's
+        // shape: 1920 x 1200 would hold more pixels than the screen.
+        QCOMPARE(preview.frame().size(), QSize(1821, 1138));
     }
     x.destroyWindow(host);
 }

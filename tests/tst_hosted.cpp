@@ -40,22 +40,6 @@ bool hasXError(const QString& output)
         || output.contains(QLatin1String("BadWindow"));
 }
 
-// The run's window inside the host, once it is viewable; 0 when none came.
-quint32 waitForEmbedded(XDisplay& x, quint32 host, qint64 pid)
-{
-    quint32 embedded = 0;
-    (void)QTest::qWaitFor(
-        [&] {
-            for (const quint32 child : x.children(host)) {
-                if (x.windowPid(child) == pid && x.isViewable(child))
-                    embedded = child;
-            }
-            return embedded != 0;
-        },
-        kStartTimeoutMs);
-    return embedded;
-}
-
 // Waits until the window shows the clock; returns the last screenshot's counts.
 ClockPixels waitForClock(XDisplay& x, quint32 window, int timeoutMs = kStartTimeoutMs)
 {
@@ -113,7 +97,7 @@ bool TestHosted::startInHost(VesperaRun& run, quint32 host, quint32* embedded)
     run.writeSettings(kPinnedSettings);
     if (!run.start({QStringLiteral("--window-id"), QStringLiteral("0x%1").arg(host, 0, 16)}))
         return false;
-    *embedded = waitForEmbedded(*m_x, host, run.pid());
+    *embedded = m_x->waitForEmbeddedWindow(host, run.pid(), kStartTimeoutMs);
     return *embedded != 0 && m_x->ping(*embedded);
 }
 
@@ -155,7 +139,7 @@ void TestHosted::runsInHostWindow()
     QVERIFY(run.start(arguments));
 
     // One window, a child of the host covering it; nothing on the desktop.
-    const quint32 embedded = waitForEmbedded(*m_x, host, run.pid());
+    const quint32 embedded = m_x->waitForEmbeddedWindow(host, run.pid(), kStartTimeoutMs);
     QVERIFY2(embedded, qPrintable(run.report()));
     QCOMPARE(m_x->geometry(embedded), QRect(QPoint(0, 0), kHostGeometry.size()));
     QVERIFY2(m_x->programWindows(run.pid()).isEmpty(), "the clock shows on the desktop as well");
@@ -246,7 +230,7 @@ void TestHosted::animates()
     VesperaRun run(kExecutable, m_x->name());
     run.writeSettings(kSecondsSettings);
     QVERIFY(run.start({QStringLiteral("--window-id"), QString::number(host)}));
-    QVERIFY2(waitForEmbedded(*m_x, host, run.pid()), qPrintable(run.report()));
+    QVERIFY2(m_x->waitForEmbeddedWindow(host, run.pid(), kStartTimeoutMs), qPrintable(run.report()));
     QVERIFY(QTest::qWaitFor([&] { return ClockPixels(m_x->grab(host), kPinnedBackground, kPinnedText).text > 0; },
                             kStartTimeoutMs));
     const QImage first = m_x->grab(host);
@@ -329,7 +313,7 @@ void TestHosted::serverLossEndsCleanly()
         nested.keepWindowsAfterClose();
         const quint32 host = nested.createWindow(QRect(10, 10, 320, 240));
         QVERIFY(run.start({QStringLiteral("--window-id"), QString::number(host)}));
-        const quint32 embedded = waitForEmbedded(nested, host, run.pid());
+        const quint32 embedded = nested.waitForEmbeddedWindow(host, run.pid(), kStartTimeoutMs);
         QVERIFY2(embedded, qPrintable(run.report()));
         QVERIFY(nested.ping(embedded));
     }

@@ -2,6 +2,7 @@
 // bounded by the frame, not by the file, and what shows is the picture laid
 // out as usual or, past the limits, the plain colour.
 #include "support/picturefiles.h"
+#include "support/processes.h"
 #include "support/testmain.h"
 #include "support/vesperarun.h"
 #include "support/xdisplay.h"
@@ -17,16 +18,8 @@ using testsupport::QuadrantPicture;
 using testsupport::VesperaRun;
 using testsupport::XDisplay;
 
-// Under AddressSanitizer freed memory waits in quarantine and every block
-// has guard zones: the program's peak says nothing about its release build.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VESPERA_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define VESPERA_SANITIZED 1
-#endif
+// Under a sanitizer the program's peak says nothing about its release build.
+#include "support/sanitized.h"
 
 namespace {
 
@@ -57,19 +50,6 @@ enum class Kind {
     InterlacedPngDecodedWhole,
     GifDecodedWhole,
 };
-
-// Returns the peak resident memory of a process in KiB, or -1.
-qint64 peakKib(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
 
 bool closeTo(const QColor& actual, const QColor& expected, int tolerance)
 {
@@ -261,7 +241,7 @@ void TestPictureMemory::peakMemoryAndPixels()
             return true;
         },
         kShowTimeoutMs);
-    const qint64 peak = peakKib(run.pid());
+    const qint64 peak = testsupport::peakMemoryKib(run.pid());
     QVERIFY2(shown, qPrintable(mismatch + QStringLiteral("; ") + run.report()));
     qInfo("peak memory (VmHWM): %lld MiB", peak / 1024);
 #ifndef VESPERA_SANITIZED
@@ -315,7 +295,7 @@ void TestPictureMemory::plainRunLeavesOpenGLAlone()
     } else {
         for (const char* library : {"libLLVM", "/dri/", "libgallium", "libEGL_mesa", "libGLX_mesa"})
             QVERIFY2(!mapped.contains(QLatin1String(library)), library);
-        const qint64 peak = peakKib(run.pid());
+        const qint64 peak = testsupport::peakMemoryKib(run.pid());
         qInfo("peak memory (VmHWM): %lld MiB", peak / 1024);
 #ifndef VESPERA_SANITIZED
         QVERIFY2(peak > 0 && peak <= kPlainPeakLimitKib, qPrintable(QStringLiteral("%1 KiB").arg(peak)));

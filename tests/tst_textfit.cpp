@@ -8,11 +8,16 @@
 #include "clock/qtvisual.h"
 #include "faces/textfit.h"
 
+#include <QDate>
+#include <QFontDatabase>
+#include <QLocale>
+#include <QTextLayout>
+
 #include <memory>
 
 // Text that fits: every line of every face stays inside the frame, whatever the frame's shape, the font or the
 // patterns; a line that fits is drawn exactly as drawText draws it, and one that does not is made just small
-// enough.
+// enough. Text in any script draws with glyphs, not boxes, where an installed font has them.
 
 using testsupport::PaintOp;
 using testsupport::RecordingDevice;
@@ -77,6 +82,22 @@ int textPixelsOnTheEdge(const QImage& frame)
     return count;
 }
 
+// The characters that a text item draws as a box: the glyph a font has for a
+// character it lacks, after the toolkit's own fallback to other families.
+int boxesIn(const PaintOp& text)
+{
+    QTextLayout layout(text.text, text.font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int boxes = 0;
+    for (const QGlyphRun& run : layout.lineAt(0).glyphRuns()) {
+        for (const quint32 glyph : run.glyphIndexes())
+            boxes += glyph == 0;
+    }
+    return boxes;
+}
+
 } // namespace
 
 class TestTextFit : public QObject
@@ -90,6 +111,8 @@ private slots:
     void fittingTextKeepsItsSize();
     void measuredGlyphsAreTheDrawnOnes_data();
     void measuredGlyphsAreTheDrawnOnes();
+    void datesDrawWithGlyphs_data();
+    void datesDrawWithGlyphs();
 };
 
 void TestTextFit::everyLineInsideTheFrame_data()
@@ -242,6 +265,49 @@ void TestTextFit::measuredGlyphsAreTheDrawnOnes()
     for (const auto& edge : edges)
         QVERIFY2(qAbs(edge[0] - edge[1]) < 1.0 / 32,
                  qPrintable(testsupport::describe(measured) + QStringLiteral(" vs ") + testsupport::describe(drawn)));
+}
+
+void TestTextFit::datesDrawWithGlyphs_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QFontDatabase::WritingSystem>("script");
+    // The italic fallback faces of the usual fonts lack Arabic; their upright ones have it.
+    QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt) << QFontDatabase::Arabic;
+    QTest::newRow("Japanese") << QLocale(QLocale::Japanese, QLocale::Japan) << QFontDatabase::Japanese;
+    QTest::newRow("Turkish") << QLocale(QLocale::Turkish, QLocale::Turkey) << QFontDatabase::Latin;
+}
+
+void TestTextFit::datesDrawWithGlyphs()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QFontDatabase::WritingSystem, script);
+    if (QFontDatabase().families(script).isEmpty())
+        QSKIP("no font for this script is installed");
+
+    // The locale's long date, as a pattern of quoted text, in the default face and its italic font.
+    const QString date = locale.toString(QDate(2024, 5, 17), QLocale::LongFormat);
+    QString quoted = date;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    const Settings settings = settingsFor(Settings::defaults().mode, defaultFont(),
+                                          QLatin1Char('\'') + quoted + QLatin1Char('\''), QStringLiteral("HH:mm"));
+    QVERIFY(defaultFont().italic());
+    RecordingDevice device(QSize(1920, 1080));
+    record(device, QDateTime(QDate(2024, 5, 17), QTime(10, 30)), settings);
+
+    QString drawn;
+    for (const PaintOp& op : device.ops()) {
+        if (op.kind != PaintOp::Text)
+            continue;
+        drawn += op.text;
+        QVERIFY2(boxesIn(op) == 0, qPrintable(QStringLiteral("%1 boxes in '%2' in %3")
+                                                  .arg(boxesIn(op))
+                                                  .arg(op.text, op.font.toString())));
+    }
+    // Every character of the date was drawn (items split by script, not lost).
+    for (const QChar c : date) {
+        if (!c.isSpace())
+            QVERIFY2(drawn.contains(c), qPrintable(date));
+    }
 }
 
 VESPERA_TEST_MAIN(TestTextFit)

@@ -1,6 +1,7 @@
 // XScreenSaver's own daemon runs the built program from its programs: list,
 // as an unprivileged user (the daemon refuses to start programs as root).
 #include "support/clockpixels.h"
+#include "support/otheruser.h"
 #include "support/processes.h"
 #include "support/testmain.h"
 #include "support/xdisplay.h"
@@ -29,29 +30,6 @@ const QString kExecutable = QStringLiteral(VESPERA_EXECUTABLE);
 constexpr int kStartTimeoutMs = 15000;
 constexpr int kDeactivateExitMs = 2000;
 const char* const kUser = "nobody";
-
-// Whether every user may pass through the folder and all above it.
-bool everyoneCanEnter(const QString& path)
-{
-    for (QDir dir(path);; ) {
-        if (!QFileInfo(dir.absolutePath()).permission(QFile::ExeOther))
-            return false;
-        if (dir.isRoot())
-            return true;
-        dir.cdUp();
-    }
-}
-
-// A folder for the daemon user's files; the usual temporary folder may be
-// closed to other users.
-QString reachableTemporaryBase()
-{
-    for (const QString& base : {QDir::tempPath(), QStringLiteral("/var/tmp"), QStringLiteral("/dev/shm")}) {
-        if (everyoneCanEnter(base))
-            return base;
-    }
-    return QString();
-}
 
 } // namespace
 
@@ -99,7 +77,7 @@ void TestXScreenSaver::initTestCase()
 
     // Everything the daemon's user reads or writes lies in one folder it
     // can reach: the build tree may not be. The program is a copy.
-    const QString base = reachableTemporaryBase();
+    const QString base = testsupport::reachableTemporaryBase();
     QVERIFY2(!base.isEmpty(), "no temporary folder that other users can enter");
     m_dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/vespera-xscreensaver-XXXXXX"));
     QVERIFY(m_dir->isValid());

@@ -52,7 +52,7 @@ QString storePath()
 Settings loadStore(const Settings& defaults, bool checkPlain)
 {
     Settings loaded = defaults;
-    const auto store = platform::openUserSettings(QString(), kName, platform::StoreAccess::Read);
+    const auto store = platform::openUserSettings(QString(), kName);
     settingstable::load(*store, defaults, loaded);
     // Nothing the program reads decodes to an object: every section, every key.
     if (checkPlain) {
@@ -100,10 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (reread != loaded)
         __builtin_trap();
     // Saved into the file and read from it again, the settings are the same.
-    {
-        const auto store = platform::openUserSettings(QString(), kName, platform::StoreAccess::Write);
-        settingstable::save(loaded, *store);
-    }
+    const platform::SaveOutcome saved = platform::saveUserSettings(
+        QString(), kName, [&loaded](QSettings& store) { settingstable::save(loaded, store); });
+    if (!saved.saved())
+        std::abort();
     if (loadStore(defaults, false) != loaded)
         __builtin_trap();
     return 0;

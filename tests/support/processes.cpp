@@ -130,4 +130,13 @@ QString processEnvironmentValue(qint64 pid, const QString& name)
     return QString();
 }
 
+qint64 peakMemoryKib(qint64 pid)
+{
+    for (const QByteArray& line : readProc(pid, "status").split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
 } // namespace testsupport

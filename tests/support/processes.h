@@ -17,4 +17,7 @@ QStringList processArguments(qint64 pid);
 /// Returns the value of an environment variable of the process; a null string when it has none.
 QString processEnvironmentValue(qint64 pid, const QString& name);
 
+/// Returns the peak resident memory of the process (VmHWM) in KiB, or -1.
+qint64 peakMemoryKib(qint64 pid);
+
 } // namespace testsupport

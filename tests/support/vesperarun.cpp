@@ -1,11 +1,13 @@
 #include "support/vesperarun.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcessEnvironment>
 
 #include <csignal>
 #include <signal.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -49,8 +51,26 @@ QByteArray VesperaRun::settingsContents() const
     return file.readAll();
 }
 
+void VesperaRun::runAs(uid_t uid, gid_t gid)
+{
+    m_process.uid = uid;
+    m_process.gid = gid;
+}
+
 bool VesperaRun::start(const QStringList& arguments)
 {
+    if (m_process.uid != 0) {
+        // What the test put in the home belongs to the user now; a mount point's own root included.
+        QStringList paths{m_home.path()};
+        QDirIterator entries(m_home.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext())
+            paths.append(entries.next());
+        for (const QString& path : paths) {
+            if (::lchown(QFile::encodeName(path).constData(), m_process.uid, m_process.gid) != 0)
+                return false;
+        }
+    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), m_home.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/.config"));

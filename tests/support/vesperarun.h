@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/otheruser.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -17,6 +19,8 @@ public:
     VesperaRun(const QString& executable, const QString& display);
     ~VesperaRun();
 
+    /// Returns the run's home folder ($HOME).
+    QString homePath() const { return m_home.path(); }
     /// Returns the run's settings file ($XDG_CONFIG_HOME/vespera.conf).
     QString settingsPath() const;
     /// Writes the settings file before the start.
@@ -29,6 +33,11 @@ public:
     void setEnvironment(const QString& name, const QString& value);
     /// Leaves an environment variable out of the run, the run's own included.
     void unsetEnvironment(const QString& name);
+
+    /// Runs the program as another user (uid 0: as the test), who is given the run's home at the start.
+    void runAs(uid_t uid, gid_t gid);
+    /// Runs the program in that folder instead of the test's current one.
+    void setWorkingDirectory(const QString& folder) { m_process.setWorkingDirectory(folder); }
 
     /// Starts the program with the arguments and waits until it runs; an empty display leaves DISPLAY unset.
     bool start(const QStringList& arguments);
@@ -61,7 +70,7 @@ private:
     QTemporaryDir m_home;
     QString m_display;
     QString m_executable;
-    QProcess m_process;
+    UserProcess m_process;
     QByteArray m_errorOutput;
     QByteArray m_standardOutput;
     QProcessEnvironment m_overrides;

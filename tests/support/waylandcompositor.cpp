@@ -1,5 +1,6 @@
 #include "support/waylandcompositor.h"
 
+#include "support/otheruser.h"
 #include "support/vesperarun.h"
 
 #include <QDir>
@@ -11,8 +12,6 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include <grp.h>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -65,22 +64,6 @@ void collectViews(const QJsonObject& node, const QString& output, qint64 pid, QV
     }
 }
 
-// sway refuses to run as root; a root test hands it to nobody.
-class CompositorProcess : public QProcess
-{
-public:
-    uid_t uid = 0;
-    gid_t gid = 0;
-
-protected:
-    void setupChildProcess() override
-    {
-        if (uid == 0)
-            return;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-            ::_exit(127);
-    }
-};
 
 } // namespace
 
@@ -110,15 +93,16 @@ bool WaylandCompositor::start()
         return false;
     }
     const QString runtime = m_runtime->path();
-    auto sway = std::make_unique<CompositorProcess>();
+    // sway refuses to run as root; a root test hands it to nobody.
+    auto sway = std::make_unique<UserProcess>();
     if (::geteuid() == 0) {
-        const passwd* nobody = ::getpwnam("nobody");
-        if (!nobody) {
-            m_failure = QStringLiteral("running as root, and there is no user nobody to run sway as");
+        const UnprivilegedUser nobody = unprivilegedUser();
+        if (!nobody.failure.isEmpty()) {
+            m_failure = nobody.failure;
             return false;
         }
-        sway->uid = nobody->pw_uid;
-        sway->gid = nobody->pw_gid;
+        sway->uid = nobody.uid;
+        sway->gid = nobody.gid;
         // The compositor owns its runtime directory (it checks); the tests,
         // as root, reach its socket by absolute path all the same.
         if (::chown(QFile::encodeName(runtime).constData(), sway->uid, sway->gid) != 0) {

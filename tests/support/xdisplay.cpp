@@ -113,6 +113,21 @@ QVector<quint32> XDisplay::programWindows(qint64 pid)
     return result;
 }
 
+quint32 XDisplay::waitForEmbeddedWindow(quint32 host, qint64 pid, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        for (const quint32 child : children(host)) {
+            if (windowPid(child) == pid && isViewable(child))
+                return child;
+        }
+        if (timer.elapsed() >= timeoutMs)
+            return 0;
+        QThread::msleep(kPollIntervalMs);
+    }
+}
+
 QVector<quint32> XDisplay::waitForProgramWindows(qint64 pid, int count, int timeoutMs)
 {
     QElapsedTimer timer;

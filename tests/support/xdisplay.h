@@ -31,6 +31,8 @@ public:
     QVector<quint32> programWindows(qint64 pid);
     /// Waits until the process has at least the given number of viewable top-level windows and returns them.
     QVector<quint32> waitForProgramWindows(qint64 pid, int count, int timeoutMs = 10000);
+    /// Waits until the process has a viewable window inside the host window and returns it; 0 when none came.
+    quint32 waitForEmbeddedWindow(quint32 host, qint64 pid, int timeoutMs = 10000);
     /// Returns the window's rectangle in root coordinates, or a null rectangle when it names no window.
     QRect rootGeometry(quint32 window);
     /// Returns the window's rectangle relative to its parent, or a null rectangle when it names no window.
