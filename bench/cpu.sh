@@ -1,24 +1,28 @@
 #!/usr/bin/env bash
 # CPU benchmark of the running screen saver: runs `vespera /s` on a private
 # Xvfb for each face (and the default face over a picture in each layout) at
-# 1920x1080 and 3840x2160, lets it settle, then measures the CPU time the
+# 1920x1080 and 3840x2160, and `xclock -update 1` beside it as the plain
+# ticking clock to beat, lets each settle, then measures the CPU time the
 # program and the X server use over a fixed time. Prints cores (CPU seconds per
-# second) as a Markdown table. A benchmark, not a test: run it on a quiet machine.
+# second) as a Markdown table, then the time from exec to the first frame on
+# screen. A benchmark, not a test: run it on a quiet machine.
 #
 #   bench/cpu.sh [BUILD_DIR] [SECONDS] [WARMUP_SECONDS]
 #
-# BUILD_DIR must hold vespera and bench/vespera_bench (the face list comes from
-# the benchmark, which takes it from the program's face table). Defaults:
-# build-bench, 8 s, 3 s. Your own settings are never read: each run has a
-# settings file of its own in a temporary directory.
+# BUILD_DIR must hold vespera, bench/vespera_bench (the face list comes from
+# the benchmark, which takes it from the program's face table) and
+# bench/vespera_firstframe. Defaults: build-bench, 30 s, 3 s. Your own settings
+# are never read: each run has a settings file of its own in a temporary
+# directory.
 set -euo pipefail
 
 build=${1:-build-bench}
-seconds=${2:-8}
+seconds=${2:-30}
 warmup=${3:-3}
 vespera=$build/vespera
 bench=$build/bench/vespera_bench
-for program in "$vespera" "$bench" Xvfb python3; do
+firstframe=$build/bench/vespera_firstframe
+for program in "$vespera" "$bench" "$firstframe" Xvfb xclock python3; do
   command -v "$program" >/dev/null || { echo "cpu.sh: $program not found" >&2; exit 1; }
 done
 
@@ -58,40 +62,59 @@ PY
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-# Runs one case: measure SIZE NAME SETTINGS-LINES...
-measure() {
-  local size=$1 name=$2
-  shift 2
+# Starts a private Xvfb of the size with a black root: startServer SIZE; sets xvfb and display.
+display=""
+startServer() {
+  # Xvfb picks a free display itself and writes its number once it accepts clients.
+  local fifo=$work/displayfd
+  rm -f "$fifo"; mkfifo "$fifo"
+  Xvfb -displayfd 3 -br -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+  xvfb=$!
+  read -r -t 20 display <"$fifo" || { echo "cpu.sh: Xvfb did not start" >&2; exit 1; }
+  display=:$display
+}
+
+# Writes the settings lines into a fresh home: settingsHome SETTINGS-LINES...
+settingsHome() {
   local home=$work/home
   rm -rf "$home"
   mkdir -p "$home/.config"
   printf '[General]\n' >"$home/.config/vespera.conf"
   printf '%s\n' "$@" >>"$home/.config/vespera.conf"
-  # Xvfb picks a free display itself and writes its number once it accepts clients.
-  local fifo=$work/displayfd
-  rm -f "$fifo"; mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-  xvfb=$!
-  local display
-  read -r -t 20 display <"$fifo" || { echo "cpu.sh: Xvfb did not start" >&2; exit 1; }
-  display=:$display
-  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$work DISPLAY=$display QT_QPA_PLATFORM=xcb \
-    "$vespera" /s >/dev/null 2>&1 &
+}
+
+# Runs one case: measure SIZE NAME SETTINGS-LINES...; a NAME starting with
+# "xclock" runs xclock -update 1 instead.
+measure() {
+  local size=$1 name=$2
+  shift 2
+  settingsHome "$@"
+  local home=$work/home
+  startServer "$size"
+  if [[ $name == xclock* ]]; then
+    DISPLAY=$display xclock -update 1 >/dev/null 2>&1 &
+  else
+    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$work DISPLAY=$display QT_QPA_PLATFORM=xcb \
+      "$vespera" /s >/dev/null 2>&1 &
+  fi
   saver=$!
   sleep "$warmup"
   local p0 x0 p1 x1
   p0=$(cpu_ticks "$saver"); x0=$(cpu_ticks "$xvfb")
   sleep "$seconds"
   p1=$(cpu_ticks "$saver"); x1=$(cpu_ticks "$xvfb")
+  local peak
+  peak=$(awk '/^VmHWM:/ { printf "%.0f", $2 / 1024 }' "/proc/$saver/status")
   kill "$saver"; wait "$saver" 2>/dev/null || true; saver=""
   kill "$xvfb"; wait "$xvfb" 2>/dev/null || true; xvfb=""
-  awk -v n="$name" -v s="$size" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v t="$ticks" -v d="$seconds" \
-    'BEGIN { printf "| %s | %s | %.3f | %.3f | %.3f |\n", s, n, p / t / d, x / t / d, (p + x) / t / d }'
+  awk -v n="$name" -v s="$size" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v t="$ticks" -v d="$seconds" -v m="$peak" \
+    'BEGIN { printf "| %s | %s | %.4f | %.4f | %.4f | %s |\n", s, n, p / t / d, x / t / d, (p + x) / t / d, m }'
 }
 
-echo "| screen | what runs | program | X server | total |"
-echo "|---|---|---|---|---|"
+echo "| screen | what runs | program | X server | total | peak MB |"
+echo "|---|---|---|---|---|---|"
 for size in 1920x1080 3840x2160; do
+  measure "$size" "xclock -update 1"
   for face in "${faces[@]}"; do
     measure "$size" "vespera /s, ${face#* }" "Mode=${face%% *}"
   done
@@ -104,3 +127,12 @@ for size in 1920x1080 3840x2160; do
   measure "$size" "vespera /s, Date with Drift" "Mode=3" "Drift=true"
   measure "$size" "vespera /s, Time without seconds, with Drift" "Mode=6" "TimeFormat=hh:mm" "Drift=true"
 done
+
+# From exec to the first frame on screen, default settings, 1920x1080.
+settingsHome
+startServer 1920x1080
+echo
+echo "First frame of vespera /s at 1920x1080:"
+HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work DISPLAY=$display QT_QPA_PLATFORM=xcb \
+  "$firstframe" "$vespera" 10
+kill "$xvfb"; wait "$xvfb" 2>/dev/null || true; xvfb=""
