@@ -14,6 +14,8 @@ namespace {
 constexpr int kMinimumLines = 8;
 // The window's frame around the text, a rough allowance for the title bar.
 constexpr int kFrame = 40;
+// Space between the window and the dialog.
+constexpr int kGap = 8;
 } // namespace
 
 QtDialogPatterns::QtDialogPatterns(QWidget* parent)
@@ -51,20 +53,31 @@ QString QtDialogPatterns::plainText() const
     return m_text->toPlainText();
 }
 
-void QtDialogPatterns::showBeside(const QRect& fields)
+void QtDialogPatterns::showBeside(const QRect& dialog, const QRect& fields)
 {
     const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
-    QRect area = screen ? screen->availableGeometry() : QRect(fields.topLeft(), size());
-    // As high as its text, but no higher than the larger room above or below
-    // the fields, so that it fits there.
-    const int room = qMax(fields.top() - area.top(), area.bottom() - fields.bottom()) - kFrame;
+    const QRect area = screen ? screen->availableGeometry() : QRect(fields.topLeft(), size());
+    const QSize frame = frameGeometry().size() - size();
     QSize wanted = sizeHint().expandedTo(size());
-    if (room >= minimumSizeHint().height())
-        wanted.setHeight(qMin(wanted.height(), room));
+    wanted.setHeight(qMin(wanted.height(), area.height() - frame.height()));
+    const int top = qBound(area.top(), dialog.top(), qMax(area.top(), area.bottom() + 1 - wanted.height() - frame.height()));
+    const QRect right(QPoint(dialog.right() + 1 + kGap, top), wanted + frame);
+    const QRect left(QPoint(dialog.left() - kGap - wanted.width() - frame.width(), top), wanted + frame);
+    QRect placed;
+    if (area.contains(right)) {
+        placed = right;
+    } else if (area.contains(left)) {
+        placed = left;
+    } else {
+        // As high as the larger room above or below the fields allows, so
+        // that it fits there.
+        const int room = qMax(fields.top() - area.top(), area.bottom() - fields.bottom()) - frame.height() - kGap;
+        if (room >= minimumSizeHint().height())
+            wanted.setHeight(qMin(wanted.height(), room));
+        placed = QtHint::placement(fields, wanted + frame, area);
+    }
     resize(wanted);
-    const QRect frame = frameGeometry();
-    const QSize outer = wanted + (frame.size() - size());
-    move(QtHint::placement(fields, outer, area).topLeft());
+    move(placed.topLeft());
     show();
     raise();
     activateWindow();

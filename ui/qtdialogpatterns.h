@@ -16,9 +16,10 @@ public:
     /// Returns the help as plain text: both tables, every row.
     QString plainText() const;
 
-    /// Shows the window beside the given global rectangle (the pattern
-    /// fields), below, above or to one side, and as high as the room there allows.
-    void showBeside(const QRect& fields);
+    /// Shows the window beside the settings dialog whose frame is given, to
+    /// its right or left; where neither has room, beside the pattern fields
+    /// (global rectangle), below or above them, as high as the room there allows.
+    void showBeside(const QRect& dialog, const QRect& fields);
 
 private:
     QTextBrowser* m_text;

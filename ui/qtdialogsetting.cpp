@@ -148,7 +148,7 @@ QtDialogSetting::QtDialogSetting(QWidget* parent)
     connect(patterns, &QToolButton::clicked, this, [this, formats] {
         if (!m_patterns)
             m_patterns = new QtDialogPatterns(this);
-        m_patterns->showBeside(QRect(formats->mapToGlobal(QPoint(0, 0)), formats->size()));
+        m_patterns->showBeside(frameGeometry(), QRect(formats->mapToGlobal(QPoint(0, 0)), formats->size()));
     });
 
     auto* separator = new QtFrameSeparator(this);

@@ -61,7 +61,7 @@ QString table(const QStringList& rows, const QFont& font, int width)
         const QString first = rows.at(i).section(QLatin1Char('\t'), 0, 0);
         const QString second = rows.at(i).section(QLatin1Char('\t'), 1);
         const QString cell = i == 0 ? QStringLiteral("<td><b>%1</b></td>") : QStringLiteral("<td>%1</td>");
-        html += QStringLiteral("<tr>") + cell.arg(QStringLiteral("<nobr>%1</nobr>").arg(first.toHtmlEscaped()))
+        html += QStringLiteral("<tr>") + cell.arg(QStringLiteral("<nobr>%1&nbsp;&nbsp;</nobr>").arg(first.toHtmlEscaped()))
             + cell.arg(escapedLines(wrapped(second, i == 0 ? bold : font, secondColumn))) + QStringLiteral("</tr>");
     }
     return html + QStringLiteral("</table>");
