@@ -1,6 +1,7 @@
 #include "ui/qtwidgetlabelfile.h"
 
 #include "ui/qtdialogfileopen.h"
+#include "ui/qthint.h"
 #include "ui/qtlabelfilename.h"
 
 #include <QApplication>
@@ -32,13 +33,13 @@ QtWidgetLabelFile::QtWidgetLabelFile(const QString& filename, QWidget* parent)
     // both buttons stay square at that size whatever height the layout gives them.
     const int buttonWidth = openButton->height();
     openButton->setFixedWidth(buttonWidth);
-    openButton->setToolTip(QStringLiteral("Open image..."));
+    QtHint::attach(openButton, QStringLiteral("Open image..."));
     openButton->setAccessibleName(QStringLiteral("Open image..."));
     connect(openButton, &QPushButton::clicked, this, [this] { openFile(); });
 
     auto* removeButton = new QPushButton(QApplication::style()->standardIcon(QStyle::SP_TrashIcon), QString(), this);
     removeButton->setFixedWidth(buttonWidth);
-    removeButton->setToolTip(QStringLiteral("Remove image"));
+    QtHint::attach(removeButton, QStringLiteral("Remove image"));
     removeButton->setAccessibleName(QStringLiteral("Remove image"));
     connect(removeButton, &QPushButton::clicked, this, [this] { removeFile(); });
 
