@@ -12,7 +12,8 @@
 namespace {
 // The lowest the window goes to fit the room beside the fields, in lines.
 constexpr int kMinimumLines = 8;
-// The window's frame around the text, a rough allowance for the title bar.
+// What the browser's frame and scroll bar, the layout's margins and the
+// button row take around the text, roughly, each way.
 constexpr int kFrame = 40;
 // Space between the window and the dialog.
 constexpr int kGap = 8;
