@@ -1,46 +1,42 @@
 // The settings dialog in-process: what building it does and doesn't do, each
-// control's setter, the preview's next frame, the exact texts, and its use
-// from the keyboard: tab order, accessible names, readable hints.
+// control's setter (by mouse and by key), the preview's next frame, and the
+// exact texts.
 #include "support/modaldriver.h"
+#include "support/settingcontrols.h"
 #include "support/testmain.h"
 
 #include "clock/qtclock.h"
 #include "clock/qtvisual.h"
 #include "ui/formathelp.h"
 #include "ui/qtdialogfileopen.h"
-#include "ui/qtdialogpatterns.h"
 #include "ui/qtdialogsetting.h"
-#include "ui/qthint.h"
-#include "ui/qtlabelfilename.h"
 #include "ui/qtlabelhttp.h"
 #include "ui/qtpushbuttoncolor.h"
 #include "ui/qtpushbuttonfont.h"
 #include "ui/qtwidgetlabelfile.h"
 
 #include <QAbstractItemView>
-#include <QAccessible>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QFontDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextDocument>
-#include <QToolButton>
-#include <QToolTip>
 
 #include <memory>
 
+using testsupport::chosenFont;
+using testsupport::clickAndAnswer;
+using testsupport::kChosen;
+using testsupport::kDriftText;
 using testsupport::ModalDriver;
+using Controls = testsupport::SettingControls;
 
 namespace {
 
@@ -48,114 +44,12 @@ enum class Control { Background, Value1, Value2, Text, Font, OpenFile, RemoveFil
                      TimeFormat, ManualClose, TextShadow, Drift, Screens, BackgroundBySpace, Value2ByReturn,
                      FontByEnter };
 
-const QString kDriftText = QStringLiteral("Move the clock slowly to protect the screen");
-
-const QColor kChosen(200, 30, 60);
-
-QFont chosenFont()
-{
-    return QFont(QStringLiteral("DejaVu Serif"), 17);
-}
-
-// The controls of one dialog, found the way a user sees them.
-struct Controls
-{
-    explicit Controls(QtDialogSetting* dialog)
-    {
-        for (auto* button : dialog->findChildren<QtPushButtonColor*>()) {
-            const QString tip = button->toolTip();
-            (tip == QLatin1String("Background") ? background
-             : tip == QLatin1String("Value1")   ? value1
-             : tip == QLatin1String("Value2")   ? value2
-                                                : text) = button;
-        }
-        font = dialog->findChild<QtPushButtonFont*>();
-        file = dialog->findChild<QtWidgetLabelFile*>();
-        for (auto* button : file->findChildren<QPushButton*>())
-            (button->toolTip() == QLatin1String("Open image...") ? open : remove) = button;
-        // The colour and font dialogs have combo boxes and fields of their own.
-        for (auto* combo : dialog->findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly))
-            (combo->itemText(0) == QLatin1String("every monitor") ? screens : mode) = combo;
-        imageMode = file->parentWidget()->findChild<QComboBox*>(QString(), Qt::FindDirectChildrenOnly);
-        for (auto* field : dialog->findChildren<QLineEdit*>()) {
-            if (field->toolTip().startsWith(QLatin1String("Expression\tOutput\nd\t")))
-                date = field;
-            else if (field->toolTip().startsWith(QLatin1String("Expression\tOutput\nh\t")))
-                time = field;
-        }
-        for (auto* box : dialog->findChildren<QCheckBox*>()) {
-            if (box->text() == QLatin1String("Manual close (ALT+F4)"))
-                manualClose = box;
-            else if (box->text() == kDriftText)
-                drift = box;
-            else if (box->text() == QLatin1String("Shadow behind text"))
-                textShadow = box;
-        }
-        clock = dialog->findChild<QtClock*>();
-    }
-
-    QtPushButtonColor* background = nullptr;
-    QtPushButtonColor* value1 = nullptr;
-    QtPushButtonColor* value2 = nullptr;
-    QtPushButtonColor* text = nullptr;
-    QtPushButtonFont* font = nullptr;
-    QtWidgetLabelFile* file = nullptr;
-    QPushButton* open = nullptr;
-    QPushButton* remove = nullptr;
-    QComboBox* imageMode = nullptr;
-    QComboBox* mode = nullptr;
-    QLineEdit* date = nullptr;
-    QLineEdit* time = nullptr;
-    QCheckBox* manualClose = nullptr;
-    QCheckBox* textShadow = nullptr;
-    QCheckBox* drift = nullptr;
-    QComboBox* screens = nullptr;
-    QtClock* clock = nullptr;
-};
-
-// Answers the colour, font or file dialog that a control opens.
-void answer(QWidget* widget, bool accept, const QString& file)
-{
-    if (auto* dialog = qobject_cast<QColorDialog*>(widget))
-        dialog->setCurrentColor(kChosen);
-    else if (auto* dialog = qobject_cast<QFontDialog*>(widget))
-        dialog->setCurrentFont(chosenFont());
-    else if (auto* dialog = qobject_cast<QtDialogFileOpen*>(widget))
-        dialog->selectFile(file);
-    if (auto* dialog = qobject_cast<QDialog*>(widget))
-        accept ? dialog->accept() : dialog->reject();
-}
-
-void clickAndAnswer(QWidget* control, bool accept, const QString& file = QString())
-{
-    ModalDriver driver([&](QWidget* dialog) { answer(dialog, accept, file); });
-    QTest::mouseClick(control, Qt::LeftButton);
-    QTRY_COMPARE(driver.count(), 1);
-}
-
 void keyAndAnswer(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    ModalDriver driver([&](QWidget* dialog) { answer(dialog, true, QString()); });
+    ModalDriver driver([&](QWidget* dialog) { testsupport::answerDialog(dialog, true, QString()); });
     control->setFocus();
     QTest::keyClick(control, key, modifiers);
     QTRY_COMPARE(driver.count(), 1);
-}
-
-// The name a screen reader announces for the widget.
-QString accessibleName(QWidget* widget)
-{
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-    return accessible ? accessible->text(QAccessible::Name) : QString();
-}
-
-// The toolkit's tool tip window while one shows.
-QLabel* visibleTip()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->inherits("QTipLabel") && widget->isVisible())
-            return qobject_cast<QLabel*>(widget);
-    }
-    return nullptr;
 }
 
 QVariant setting(Control control)
@@ -215,12 +109,6 @@ private slots:
     void driftAndMonitorsLiveAndSaved();
     void previewShowsTextShadow();
     void toolTipsAndItems();
-    void tabOrderAndNames();
-    void hintReadableBesideItsField_data();
-    void hintReadableBesideItsField();
-    void hintPlacement_data();
-    void hintPlacement();
-    void chosenPictureKeepsItsName();
     void tuneLinkAndButtons();
 
 private:
@@ -608,192 +496,6 @@ void TestSettingDialog::tuneLinkAndButtons()
     QTest::mouseClick(box->button(QDialogButtonBox::Close), Qt::LeftButton);
     QVERIFY(!m_dialog->isVisible());
     QVERIFY(!QFile::exists(testsupport::settingsStorePath()));
-}
-
-// Tab from the first control walks the rows left to right, top to bottom,
-// and each control announces its name (a combo box its current item, with
-// its label as the relation, as the toolkit does on Linux).
-void TestSettingDialog::tabOrderAndNames()
-{
-    const Controls c(m_dialog.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
-    auto* patterns = m_dialog->findChild<QToolButton*>();
-    QVERIFY(patterns);
-    QPushButton* about = nullptr;
-    for (auto* button : m_dialog->findChild<QDialogButtonBox*>()->findChildren<QPushButton*>())
-        if (button->text() == QLatin1String("About..."))
-            about = button;
-    const QList<QPair<QWidget*, QString>> expected{
-        {c.background, "Background colour"},
-        {c.value1, "Colour 1"},
-        {c.value2, "Colour 2"},
-        {c.open, "Open image..."},
-        {c.remove, "Remove image"},
-        {c.imageMode, "Fit"},
-        {c.mode, "DateTime"},
-        {c.text, "Text colour"},
-        {c.font, "Text font"},
-        {c.date, "Date format"},
-        {c.time, "Time format"},
-        {patterns, "Date and time patterns"},
-        {c.manualClose, "Manual close (ALT+F4)"},
-        {c.textShadow, "Shadow behind text"},
-        {c.drift, kDriftText},
-        {c.screens, "every monitor"},
-        {m_dialog->findChild<QtLabelHttp*>(), QString()},
-        {about, "About..."},
-        {m_dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close), "Close"},
-        {c.background, "Background colour"},
-    };
-    c.background->setFocus();
-    for (const auto& [widget, name] : expected) {
-        QWidget* focus = QApplication::focusWidget();
-        // A label with a link takes a second Tab: the first one selects the link.
-        if (focus != widget && qobject_cast<QtLabelHttp*>(focus)) {
-            QTest::keyClick(focus, Qt::Key_Tab);
-            focus = QApplication::focusWidget();
-        }
-        QVERIFY2(focus == widget, qPrintable(accessibleName(focus) + QStringLiteral(" instead of ") + name));
-        if (!name.isEmpty())
-            QCOMPARE(accessibleName(focus), name);
-        QTest::keyClick(focus, Qt::Key_Tab);
-    }
-
-    // The texts people see stay as they were; names and hints come on top.
-    QCOMPARE(c.background->toolTip(), QStringLiteral("Background"));
-    QCOMPARE(c.value1->toolTip(), QStringLiteral("Value1"));
-    QCOMPARE(c.value2->toolTip(), QStringLiteral("Value2"));
-    for (int i = 0; i < 16; ++i) {
-        QWidget* control = expected.at(i).first;
-        QVERIFY2(!control->toolTip().isEmpty()
-                     && !QAccessible::queryAccessibleInterface(control)->text(QAccessible::Description).isEmpty(),
-                 qPrintable(expected.at(i).second));
-    }
-}
-
-void TestSettingDialog::hintReadableBesideItsField_data()
-{
-    QTest::addColumn<QString>("control");
-    QTest::newRow("date pattern table") << "date";
-    QTest::newRow("time pattern table") << "time";
-    QTest::newRow("screen care") << "drift";
-    QTest::newRow("shadow") << "shadow";
-    QTest::newRow("manual close") << "manual";
-    QTest::newRow("background colour") << "background";
-    // A table short enough to fit beside its field on this small screen.
-    QTest::newRow("short table") << "fixture";
-}
-
-// Hovering a control shows its hint no wider than the readable width (here
-// half of the 800-pixel screen), clear of the control, with every word of
-// the hint in it; a pattern table too tall for the room beside its field
-// points to the help button, whose window holds every row.
-void TestSettingDialog::hintReadableBesideItsField()
-{
-    QFETCH(QString, control);
-    const Controls c(m_dialog.get());
-    QLineEdit fixture;
-    QWidget* widget = control == QLatin1String("date") ? static_cast<QWidget*>(c.date)
-        : control == QLatin1String("time")             ? static_cast<QWidget*>(c.time)
-        : control == QLatin1String("drift")            ? static_cast<QWidget*>(c.drift)
-        : control == QLatin1String("shadow")           ? static_cast<QWidget*>(c.textShadow)
-        : control == QLatin1String("manual")           ? static_cast<QWidget*>(c.manualClose)
-        : control == QLatin1String("background")       ? static_cast<QWidget*>(c.background)
-                                                       : static_cast<QWidget*>(&fixture);
-    if (widget == &fixture) {
-        QtHint::attach(&fixture, QStringLiteral("Expression\tOutput\nd\tThe day as a number without a leading zero, "
-                                                "from 1 to 31, in a row long enough to wrap\nyy\tThe year"));
-        fixture.move(300, 40);
-        fixture.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fixture));
-    }
-    QToolTip::hideText();
-    QTRY_VERIFY(!visibleTip());
-    const QPoint local(widget->width() / 2, widget->height() - 2);
-    QHelpEvent hover(QEvent::ToolTip, local, widget->mapToGlobal(local));
-    QApplication::sendEvent(widget, &hover);
-    QLabel* tip = visibleTip();
-    QVERIFY(tip);
-
-    const QRect screen = widget->screen()->availableGeometry();
-    QCOMPARE(QtHint::maximumWidth(widget->screen()), qMin(600, screen.width() / 2));
-    const QRect field(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-    const QRect shownAt = tip->frameGeometry();
-    QVERIFY2(shownAt.width() <= QtHint::maximumWidth(widget->screen()), qPrintable(QString::number(shownAt.width())));
-    QVERIFY2(!shownAt.intersects(field) && screen.contains(shownAt),
-             qPrintable(QStringLiteral("tip %1,%2 %3x%4, field %5,%6 %7x%8")
-                            .arg(shownAt.x()).arg(shownAt.y()).arg(shownAt.width()).arg(shownAt.height())
-                            .arg(field.x()).arg(field.y()).arg(field.width()).arg(field.height())));
-
-    QTextDocument document;
-    document.setHtml(tip->text());
-    // Compared without white space: a line may break after a slash.
-    const auto bare = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
-    QString shown = bare(Qt::mightBeRichText(tip->text()) ? document.toPlainText() : tip->text());
-    QToolTip::hideText();
-    if (shown.contains(QLatin1String("?button"))) {
-        QVERIFY(widget == c.date || widget == c.time);
-        auto* patterns = m_dialog->findChild<QToolButton*>();
-        patterns->setFocus();
-        QTest::keyClick(patterns, Qt::Key_Space);
-        auto* help = m_dialog->findChild<QtDialogPatterns*>();
-        QVERIFY(help);
-        QTRY_VERIFY(help->isVisible());
-        shown = bare(help->plainText());
-        const QRect fields(c.date->mapToGlobal(QPoint(0, 0)), c.time->mapToGlobal(c.time->rect().bottomRight()));
-        QVERIFY(!help->frameGeometry().intersects(fields));
-        QVERIFY(help->width() <= QtHint::maximumWidth(widget->screen()) + 100);
-        help->close();
-    }
-    for (const QString& row : widget->toolTip().split(QLatin1Char('\n'))) {
-        for (const QString& cell : row.split(QLatin1Char('\t')))
-            QVERIFY2(shown.contains(bare(cell)), qPrintable(cell));
-    }
-}
-
-void TestSettingDialog::hintPlacement_data()
-{
-    QTest::addColumn<QRect>("widget");
-    QTest::addColumn<QSize>("tip");
-    QTest::addColumn<QRect>("expected");
-
-    const QSize tip(300, 200);
-    QTest::newRow("room below") << QRect(100, 100, 80, 30) << tip << QRect(100, 134, 300, 200);
-    QTest::newRow("near the bottom: above") << QRect(100, 700, 80, 30) << tip << QRect(100, 496, 300, 200);
-    QTest::newRow("near the right edge: shifted left")
-        << QRect(900, 100, 80, 30) << tip << QRect(724, 134, 300, 200);
-    QTest::newRow("taller than above and below: to the right")
-        << QRect(100, 300, 80, 30) << QSize(300, 500) << QRect(184, 268, 300, 500);
-    QTest::newRow("taller, at the right edge: to the left")
-        << QRect(900, 300, 80, 30) << QSize(300, 500) << QRect(596, 268, 300, 500);
-}
-
-// Below the widget, else above, else beside it; always on the screen.
-void TestSettingDialog::hintPlacement()
-{
-    QFETCH(QRect, widget);
-    QFETCH(QSize, tip);
-    QFETCH(QRect, expected);
-    const QRect screen(0, 0, 1024, 768);
-    const QRect placed = QtHint::placement(widget, tip, screen);
-    QCOMPARE(placed, expected);
-    QVERIFY(!placed.intersects(widget));
-    QVERIFY(screen.contains(placed));
-}
-
-// A picture chosen while none was set shows its file name, not just the
-// start and end of its path.
-void TestSettingDialog::chosenPictureKeepsItsName()
-{
-    const Controls c(m_dialog.get());
-    auto* label = c.file->findChild<QtLabelFileName*>();
-    QVERIFY(label);
-    QVERIFY(label->text().isEmpty());
-    clickAndAnswer(c.open, true, m_picture);
-    QTRY_COMPARE(m_dialog->size(), m_dialog->sizeHint());
-    QVERIFY2(label->shownText().endsWith(QStringLiteral("/red.png")), qPrintable(label->shownText()));
-    QCOMPARE(label->text(), m_picture);
-    QCOMPARE(accessibleName(label), QStringLiteral("Picture file"));
 }
 
 VESPERA_TEST_MAIN(TestSettingDialog)
