@@ -189,17 +189,24 @@ QByteArray XScreenSaverList::withEntry(const QByteArray& text, const QByteArray&
         QByteArray added = text;
         if (!added.isEmpty() && !added.endsWith('\n'))
             added += '\n';
+        // A last line that goes on would take the new line into its value:
+        // an empty line ends it first.
+        const QList<QByteArray> existing = added.split('\n');
+        if (existing.size() >= 2 && continues(existing.at(existing.size() - 2)))
+            added += '\n';
         return added + "programs:\t\t" + command + " \\n\n";
     }
     // The list's last line goes on into the new entry: it ends its own entry
-    // with \n where it has not, and continues with a backslash.
-    QByteArray last = lines.at(span.last);
+    // with \n where it has not, and continues with a backslash. (A file that
+    // ends in the middle of the list has that backslash already.)
+    const QByteArray last = lines.at(span.last);
     const QByteArray lineEnd = last.endsWith('\r') ? QByteArray("\r") : QByteArray();
-    last = withoutReturn(last);
-    const QByteArray tail = last.trimmed();
-    const bool emptyList = programsValue(lines, span).trimmed().isEmpty();
-    last += (emptyList || tail.endsWith("\\n")) ? QByteArray("\\") : QByteArray("\\n\\");
-    lines[span.last] = last + lineEnd;
+    QByteArray body = withoutReturn(last);
+    if (continues(last))
+        body.chop(1);
+    if (!programsValue(lines, span).trimmed().isEmpty() && !body.trimmed().endsWith("\\n"))
+        body += "\\n";
+    lines[span.last] = body + "\\" + lineEnd;
     lines.insert(span.last + 1, "\t\t\t\t" + command + " \\n" + lineEnd);
     return lines.join('\n');
 }

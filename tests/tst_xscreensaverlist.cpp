@@ -90,6 +90,15 @@ void TestXScreenSaverList::add_data()
         << QByteArray("programs: \\\n  xmountains -b \\\n   -M -Z 0 \\n\\\n  echo a\\\\\\\\\\n\\\n" + kEntry
                       + "\nlock: False\n")
         << O::Added;
+    // A file that ends in the middle of its last resource.
+    QTest::newRow("ends inside the list") << QByteArray("programs: maze -root \\")
+                                          << QByteArray("programs: maze -root \\n\\\n" + kEntry) << O::Added;
+    QTest::newRow("ends inside the list, after an entry")
+        << QByteArray("programs: maze -root \\n\\") << QByteArray("programs: maze -root \\n\\\n" + kEntry)
+        << O::Added;
+    QTest::newRow("ends inside another resource, no list")
+        << QByteArray("textLiteral: one \\\n") << QByteArray("textLiteral: one \\\n\nprograms:\t\tvespera --root \\n\n")
+        << O::Added;
     QTest::newRow("carriage returns") << QByteArray("programs: \\\r\n  maze -root \\n\r\nlock: False\r\n")
                                       << QByteArray("programs: \\\r\n  maze -root \\n\\\r\n" + kEntry
                                                     + "\r\nlock: False\r\n")
