@@ -35,34 +35,18 @@ QStringList wrapped(const QString& text, const QFont& font, int width)
     return lines;
 }
 
-QString escapedLines(const QStringList& lines)
+// Two columns at a fixed width: the first as wide as its widest cell, the
+// second wrapping in what is left. (Without a width the table would be laid
+// out as wide as the tip's own guess at a good width, however narrow its cells.)
+QString table(const QStringList& rows, int width)
 {
-    QStringList escaped;
-    for (const QString& line : lines)
-        escaped << line.toHtmlEscaped();
-    return escaped.join(QStringLiteral("<br>"));
-}
-
-// Two columns: the first as wide as its widest cell, the second wrapped in
-// the width that is left.
-QString table(const QStringList& rows, const QFont& font, int width)
-{
-    QFont bold(font);
-    bold.setBold(true);
-    const QFontMetrics metrics(bold);
-    int firstColumn = 0;
-    for (const QString& row : rows)
-        firstColumn = qMax(firstColumn, metrics.horizontalAdvance(row.section(QLatin1Char('\t'), 0, 0)));
-    const int secondColumn = qMax(width / 3, width - firstColumn - kTipChrome);
-    // A table without a width would be laid out as wide as the tip's own
-    // guess at a good width, however narrow its cells.
     QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\" width=\"%1\">").arg(width - kTipChrome);
     for (int i = 0; i < rows.size(); ++i) {
-        const QString first = rows.at(i).section(QLatin1Char('\t'), 0, 0);
-        const QString second = rows.at(i).section(QLatin1Char('\t'), 1);
+        const QString first = rows.at(i).section(QLatin1Char('\t'), 0, 0).toHtmlEscaped();
+        const QString second = rows.at(i).section(QLatin1Char('\t'), 1).toHtmlEscaped();
         const QString cell = i == 0 ? QStringLiteral("<td><b>%1</b></td>") : QStringLiteral("<td>%1</td>");
-        html += QStringLiteral("<tr>") + cell.arg(QStringLiteral("<nobr>%1&nbsp;&nbsp;</nobr>").arg(first.toHtmlEscaped()))
-            + cell.arg(escapedLines(wrapped(second, i == 0 ? bold : font, secondColumn))) + QStringLiteral("</tr>");
+        html += QStringLiteral("<tr>") + cell.arg(QStringLiteral("<nobr>%1&nbsp;&nbsp;</nobr>").arg(first))
+            + cell.arg(second) + QStringLiteral("</tr>");
     }
     return html + QStringLiteral("</table>");
 }
@@ -107,7 +91,7 @@ QString QtHint::shownText(const QString& hint, const QFont& font, int width)
 {
     const QStringList lines = hint.split(QLatin1Char('\n'));
     if (hint.contains(QLatin1Char('\t')))
-        return table(lines, font, width);
+        return table(lines, width);
     const int textWidth = qMax(1, width - kTipChrome);
     QStringList shown;
     for (const QString& line : lines)
