@@ -156,9 +156,9 @@ QString XScreenSaverList::entryCommand(const QString& argv0)
     const QString program = argv0.contains(QLatin1Char('/')) ? QFileInfo(argv0).absoluteFilePath()
                                                              : QStandardPaths::findExecutable(argv0);
     const QString known = QStandardPaths::findExecutable(name, kDaemonFolders);
-    if (program.isEmpty() || (!known.isEmpty() && QFileInfo(known).canonicalFilePath() == QFileInfo(program).canonicalFilePath()))
-        return shellWord(name).isEmpty() ? QString() : shellWord(name) + QLatin1String(kRootOption);
-    const QString word = shellWord(program);
+    const bool foundByName = program.isEmpty()
+        || (!known.isEmpty() && QFileInfo(known).canonicalFilePath() == QFileInfo(program).canonicalFilePath());
+    const QString word = shellWord(foundByName ? name : program);
     return word.isEmpty() ? QString() : word + QLatin1String(kRootOption);
 }
 

@@ -303,7 +303,8 @@ void TestPushButtons::fontDialogOpensAtDrawnFont_data()
     // The clock's default, whose family this system lacks; and an installed one.
     QFont missing(QStringLiteral("Vespera Missing Serif"), 72, QFont::Bold, true);
     QFont installed(QStringLiteral("DejaVu Sans"), 31);
-    for (const auto& [name, font] : {std::make_pair("missing family", missing), std::make_pair("installed", installed)}) {
+    for (const auto& [name, font] :
+         {std::make_pair("missing family", missing), std::make_pair("installed", installed)}) {
         QTest::addRow("%s, accepted untouched", name) << font << false << true;
         QTest::addRow("%s, cancelled", name) << font << false << false;
         QTest::addRow("%s, changed", name) << font << true << true;

@@ -67,13 +67,15 @@ void TestXScreenSaverList::add_data()
     QTest::newRow("no file") << QByteArray() << QByteArray("programs:\t\tvespera --root \\n\n") << O::Created;
     QTest::newRow("empty file") << QByteArray("") << QByteArray("programs:\t\tvespera --root \\n\n") << O::Added;
     QTest::newRow("no list, no last newline")
-        << QByteArray("mode:\t\tone\nlock:\tFalse") << QByteArray("mode:\t\tone\nlock:\tFalse\nprograms:\t\tvespera --root \\n\n")
+        << QByteArray("mode:\t\tone\nlock:\tFalse")
+        << QByteArray("mode:\t\tone\nlock:\tFalse\nprograms:\t\tvespera --root \\n\n")
         << O::Added;
     // Appended after the last entry: the entries before keep their places,
     // so the "selected:" number still names the same one.
     QTest::newRow("list as XScreenSaver writes it")
         << kList
-        << QByteArray(kList).replace("lament --root\t\t\t\t    \\n\n", "lament --root\t\t\t\t    \\n\\\n" + kEntry + "\n")
+        << QByteArray(kList).replace("lament --root\t\t\t\t    \\n\n",
+                                     "lament --root\t\t\t\t    \\n\\\n" + kEntry + "\n")
         << O::Added;
     QTest::newRow("last entry without \\n") << QByteArray("programs: maze -root \\n\\\n  lament -root\nfade: True\n")
                                             << QByteArray("programs: maze -root \\n\\\n  lament -root\\n\\\n" + kEntry
@@ -97,7 +99,8 @@ void TestXScreenSaverList::add_data()
         << QByteArray("programs: maze -root \\n\\") << QByteArray("programs: maze -root \\n\\\n" + kEntry)
         << O::Added;
     QTest::newRow("ends inside another resource, no list")
-        << QByteArray("textLiteral: one \\\n") << QByteArray("textLiteral: one \\\n\nprograms:\t\tvespera --root \\n\n")
+        << QByteArray("textLiteral: one \\\n")
+        << QByteArray("textLiteral: one \\\n\nprograms:\t\tvespera --root \\n\n")
         << O::Added;
     QTest::newRow("carriage returns") << QByteArray("programs: \\\r\n  maze -root \\n\r\nlock: False\r\n")
                                       << QByteArray("programs: \\\r\n  maze -root \\n\\\r\n" + kEntry
@@ -110,8 +113,9 @@ void TestXScreenSaverList::add_data()
         << QByteArray("programs: vespera-like -root \\n\\\n  notvespera \\n\n")
         << QByteArray("programs: vespera-like -root \\n\\\n  notvespera \\n\\\n" + kEntry + "\n") << O::Added;
     // Listed already, in any form: nothing changes.
-    for (const QByteArray& entry : {QByteArray("vespera --root"), QByteArray("- GL: \"Vespera clock\" vespera -root"),
-                                    QByteArray("/usr/local/bin/vespera --root"), QByteArray("'/opt/my apps/vespera'")}) {
+    const QList<QByteArray> entries{"vespera --root", "- GL: \"Vespera clock\" vespera -root",
+                                   "/usr/local/bin/vespera --root", "'/opt/my apps/vespera'"};
+    for (const QByteArray& entry : entries) {
         const QByteArray text = "programs: maze -root \\n\\\n\t\t" + entry + " \\n\\\n  lament -root \\n\n";
         QTest::addRow("listed as %s", entry.constData()) << text << text << O::AlreadyListed;
     }

@@ -61,7 +61,8 @@ void QtDialogPatterns::showBeside(const QRect& dialog, const QRect& fields)
     const QSize frame = frameGeometry().size() - size();
     QSize wanted = sizeHint().expandedTo(size());
     wanted.setHeight(qMin(wanted.height(), area.height() - frame.height()));
-    const int top = qBound(area.top(), dialog.top(), qMax(area.top(), area.bottom() + 1 - wanted.height() - frame.height()));
+    const int lowestTop = area.bottom() + 1 - wanted.height() - frame.height();
+    const int top = qBound(area.top(), dialog.top(), qMax(area.top(), lowestTop));
     const QRect right(QPoint(dialog.right() + 1 + kGap, top), wanted + frame);
     const QRect left(QPoint(dialog.left() - kGap - wanted.width() - frame.width(), top), wanted + frame);
     QRect placed;

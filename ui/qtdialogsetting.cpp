@@ -132,8 +132,8 @@ QtDialogSetting::QtDialogSetting(QWidget* parent)
     connect(font, &QtPushButtonFont::fontChanged, [](const QFont& value) {
         QtApplication::instance()->setFontText(value);
     });
-    auto* textColor = colorButton(app->colorText(), QStringLiteral("Text colour"), QStringLiteral("The colour of all text"),
-                                  QString(), &QtApplication::setColorText);
+    auto* textColor = colorButton(app->colorText(), QStringLiteral("Text colour"),
+                                  QStringLiteral("The colour of all text"), QString(), &QtApplication::setColorText);
     QWidget* text = row(this, {textColor, font});
 
     auto* date = formatField(app->dateFormat(), QStringLiteral("Date format"), formathelp::dateToolTip(),
@@ -155,8 +155,8 @@ QtDialogSetting::QtDialogSetting(QWidget* parent)
 
     auto* manualClose = new QCheckBox(QStringLiteral("Manual close (ALT+F4)"), this);
     manualClose->setChecked(app->manualClose());
-    QtHint::attach(manualClose, QStringLiteral("Only ALT+F4, the window system's request to close, ends the full-screen "
-                                               "clock; keys, clicks and mouse moves do not"));
+    QtHint::attach(manualClose, QStringLiteral("Only ALT+F4, the window system's request to close, ends the "
+                                               "full-screen clock; keys, clicks and mouse moves do not"));
     connect(manualClose, &QAbstractButton::clicked, [](bool checked) {
         QtApplication::instance()->setManualClose(checked);
     });
