@@ -240,7 +240,13 @@ XScreenSaverList::Result XScreenSaverList::add(const QString& path, const QStrin
     }
     if (!writeAtomically(path, changed))
         return result(Outcome::Failed, QStringLiteral("cannot write %1; nothing changed").arg(path));
-    const QString next = QStringLiteral("choose \"Vespera\" in xscreensaver-settings");
+    QString next = QStringLiteral("choose \"Vespera\" in xscreensaver-settings");
+    // XScreenSaver puts its own savers after the user's list: a file that had
+    // none now numbers them one higher, and "selected:" names another one.
+    static const QRegularExpression selected(QStringLiteral("^[ \\t]*selected[ \\t]*:[ \\t]*[0-9]+"),
+                                             QRegularExpression::MultilineOption);
+    if (programsSpan(text.split('\n')).first < 0 && selected.match(QString::fromLatin1(text)).hasMatch())
+        next += QStringLiteral(", or choose your single saver there again: its number has moved by one");
     if (!exists)
         return result(Outcome::Created,
                       QStringLiteral("created %1 with the programs: entry '%2'; %3").arg(path, command, next));

@@ -50,6 +50,8 @@ class TestXScreenSaverList : public QObject
 private slots:
     void add_data();
     void add();
+    void selectionMovedSaid_data();
+    void selectionMovedSaid();
     void refusesOthersFileAsSuperuser();
     void unreadableChangesNothing();
     void followsLinkedFile();
@@ -162,6 +164,31 @@ void TestXScreenSaverList::add()
     const XScreenSaverList::Result again = XScreenSaverList::add(path, QString::fromLatin1(kCommand));
     QCOMPARE(again.outcome, XScreenSaverList::Outcome::AlreadyListed);
     QCOMPARE(readAll(path), after);
+}
+
+void TestXScreenSaverList::selectionMovedSaid_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("said");
+    QTest::newRow("no list, a saver selected") << QByteArray("mode:\tone\nselected:\t5\n") << true;
+    QTest::newRow("no list, none selected") << QByteArray("mode:\trandom\nselected:\t-1\n") << false;
+    QTest::newRow("a list, a saver selected") << QByteArray("selected: 1\nprograms: maze -root \\n\n") << false;
+}
+
+// XScreenSaver's own savers follow the user's list: where the file had no
+// list, the number of the selected saver now names the one before it, and
+// the message says so; a list of the user's keeps its numbers.
+void TestXScreenSaverList::selectionMovedSaid()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, said);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString path = home.filePath(QStringLiteral(".xscreensaver"));
+    QVERIFY(writeAll(path, before));
+    const XScreenSaverList::Result result = XScreenSaverList::add(path, QString::fromLatin1(kCommand));
+    QCOMPARE(result.outcome, XScreenSaverList::Outcome::Added);
+    QCOMPARE(result.message.contains(QLatin1String("its number has moved")), said);
 }
 
 // The superuser writing another user's file would leave them a file they
