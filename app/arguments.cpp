@@ -58,6 +58,8 @@ bool parseLinuxOption(const QStringList& arguments, const QString& screensaverWi
         result->run = Arguments::Run::Help;
     } else if (first == QLatin1String("--version")) {
         result->run = Arguments::Run::Version;
+    } else if (first == QLatin1String("--xscreensaver")) {
+        result->run = Arguments::Run::AddToXScreenSaver;
     } else if (first == QLatin1String("--root") || first == QLatin1String("-root")) {
         // The host names its window in the environment; without it the
         // clock goes on the desktop background.
@@ -101,8 +103,10 @@ Arguments Arguments::parse(const QStringList& arguments, const QString& screensa
     Arguments result;
     if (arguments.size() < kFullScreenCount)
         return result;
-    if (parseLinuxOption(arguments, screensaverWindow, &result))
+    if (parseLinuxOption(arguments, screensaverWindow, &result)) {
+        result.program = arguments.at(0);
         return result;
+    }
     const QString selector = selectorOf(arguments);
     if (arguments.size() == kFullScreenCount && selector == QLatin1String("s")) {
         result.run = Run::FullScreen;
@@ -131,6 +135,8 @@ QString Arguments::usage(const QString& program)
                "                           without it on the desktop background of every monitor\n"
                "  --window-id ID, -window-id ID\n"
                "                           the clock in the X11 window ID (hex 0x... or decimal)\n"
+               "  --xscreensaver           add %1 to XScreenSaver's list of screen savers\n"
+               "                           (the programs: entry in ~/.xscreensaver) and end\n"
                "  -h, --help               show this help\n"
                "  --version                show the version\n"
                "\n"

@@ -16,6 +16,8 @@ public:
         Hosted,
         Help,
         Version,
+        /// Add the program to the user's XScreenSaver list (~/.xscreensaver) and end.
+        AddToXScreenSaver,
         /// A command line that cannot be run: `error` says why and `exitCode` is the code to end with.
         Invalid
     };
@@ -35,6 +37,8 @@ public:
     Run run = Run::Settings;
     /// The host window: for a preview as given on the command line (0 when it is not a 32-bit decimal number); for a hosted run the window to draw in, 0 for the desktop background.
     quint32 hostWindow = 0;
+    /// The program as the command line names it (its first element).
+    QString program;
     /// For Run::Invalid: the one line to print on standard error, without the program's name.
     QString error;
     /// For Run::Invalid: the exit code, 2 for a wrong option and 1 for a wrong window id.

@@ -6,6 +6,7 @@
 #include "app/qtapplication.h"
 #include "app/savereport.h"
 #include "app/screenchoice.h"
+#include "app/xscreensaverlist.h"
 #include "platform/displayprobe.h"
 #include "platform/quitsignals.h"
 #include "platform/windowsystem.h"
@@ -48,7 +49,8 @@ QStringList commandLine(int argc, char** argv)
     return arguments;
 }
 
-// Help, version and wrong command lines end the program before any window;
+// Help, version, the XScreenSaver entry and wrong command lines end the
+// program before any window;
 // returns whether the arguments are one of these, with the exit code.
 bool endsAtOnce(const Arguments& arguments, const QString& program, int* exitCode)
 {
@@ -61,6 +63,12 @@ bool endsAtOnce(const Arguments& arguments, const QString& program, int* exitCod
         printLine(stdout, QStringLiteral("vespera " VESPERA_VERSION));
         *exitCode = 0;
         return true;
+    case Arguments::Run::AddToXScreenSaver: {
+        const XScreenSaverList::Result added = XScreenSaverList::addProgram(arguments.program);
+        added.succeeded() ? printLine(stdout, QStringLiteral("vespera: ") + added.message) : printError(added.message);
+        *exitCode = added.succeeded() ? 0 : 1;
+        return true;
+    }
     case Arguments::Run::Invalid:
         printError(arguments.error);
         *exitCode = arguments.exitCode;

@@ -1,10 +1,18 @@
-// Draws the program's icons into resources/icon/. Build and run by hand:
+// Draws the program's icons into resources/icon/: the font and toolkit
+// buttons' icons, and the application icon as SVG, as PNG at every size of
+// the desktop's icon theme and as a Windows icon. Needs the toolkit's SVG
+// image plug-in (Debian package qt5-image-formats-plugins or libqt5svg5).
+// Build and run by hand:
 //   g++ -std=c++17 -fPIC scripts/make_icons.cpp $(pkg-config --cflags --libs Qt5Gui) -o /tmp/make_icons
 //   QT_QPA_PLATFORM=offscreen /tmp/make_icons resources/icon
+#include <QBuffer>
+#include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -91,42 +99,96 @@ static QImage toolkitIcon()
     return image;
 }
 
-// The application icon: a dark dial with twelve marks and two hands.
-static QImage appIcon()
+// The application icon, as SVG: a dark dial with marks and two hands. Sizes
+// up to 32 pixels get four marks and bolder strokes, which stay visible there.
+// Every bitmap of the icon is rendered from this text, so that they all show
+// the same artwork.
+static QByteArray appIconSvg(bool small)
 {
-    QImage image = canvas(256);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x10, 0x14, 0x3c));
-    p.drawEllipse(QRectF(8, 8, 240, 240));
-    p.translate(128, 128);
-    p.setPen(QPen(QColor(0xc0, 0xc0, 0xc0), 10, Qt::SolidLine, Qt::RoundCap));
-    for (int i = 0; i < 12; ++i) {
-        p.save();
-        p.rotate(30 * i);
-        p.drawLine(QPointF(86, 0), QPointF(104, 0));
-        p.restore();
+    const int marks = small ? 4 : 12;
+    const int markWidth = small ? 24 : 10;
+    const int markInner = small ? 76 : 86;
+    const int hourWidth = small ? 30 : 14;
+    const int minuteWidth = small ? 22 : 10;
+    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n"
+                     "  <title>Vespera</title>\n"
+                     "  <circle cx=\"128\" cy=\"128\" r=\"120\" fill=\"#10143c\"/>\n"
+                     "  <g stroke-linecap=\"round\" transform=\"translate(128 128)\">\n";
+    svg += QStringLiteral("    <g stroke=\"#c0c0c0\" stroke-width=\"%1\">\n").arg(markWidth).toUtf8();
+    for (int i = 0; i < marks; ++i) {
+        svg += QStringLiteral("      <line x1=\"%1\" y1=\"0\" x2=\"104\" y2=\"0\" transform=\"rotate(%2)\"/>\n")
+                   .arg(markInner)
+                   .arg(360 / marks * i)
+                   .toUtf8();
     }
-    p.setPen(QPen(QColor(0xff, 0xc8, 0x40), 14, Qt::SolidLine, Qt::RoundCap));
-    p.save();
-    p.rotate(-150);
-    p.drawLine(QPointF(-10, 0), QPointF(60, 0));
-    p.restore();
-    p.setPen(QPen(Qt::white, 10, Qt::SolidLine, Qt::RoundCap));
-    p.save();
-    p.rotate(-30);
-    p.drawLine(QPointF(-12, 0), QPointF(88, 0));
-    p.restore();
-    return image;
+    svg += "    </g>\n";
+    svg += QStringLiteral("    <line x1=\"-10\" y1=\"0\" x2=\"60\" y2=\"0\" transform=\"rotate(-150)\" "
+                          "stroke=\"#ffc840\" stroke-width=\"%1\"/>\n")
+               .arg(hourWidth)
+               .toUtf8();
+    svg += QStringLiteral("    <line x1=\"-12\" y1=\"0\" x2=\"88\" y2=\"0\" transform=\"rotate(-30)\" "
+                          "stroke=\"#ffffff\" stroke-width=\"%1\"/>\n")
+               .arg(minuteWidth)
+               .toUtf8();
+    svg += "  </g>\n</svg>\n";
+    return svg;
+}
+
+// The icon at one size, rendered from its SVG by the toolkit's SVG reader.
+static QImage appIcon(int side)
+{
+    QBuffer buffer;
+    buffer.setData(appIconSvg(side <= 32));
+    QImageReader reader(&buffer, "svg");
+    reader.setScaledSize(QSize(side, side));
+    return reader.read().convertToFormat(QImage::Format_ARGB32);
+}
+
+// A Windows icon holding every size as PNG, as Windows reads it since Vista.
+static QByteArray windowsIcon(const QList<int>& sides)
+{
+    QList<QByteArray> pngs;
+    for (const int side : sides) {
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        appIcon(side).save(&png, "PNG");
+        pngs << png.data();
+    }
+    QByteArray ico;
+    QDataStream out(&ico, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint16(0) << quint16(1) << quint16(sides.size());
+    quint32 offset = 6 + 16 * quint32(sides.size());
+    for (int i = 0; i < sides.size(); ++i) {
+        // A side of 256 is written as 0.
+        out << quint8(sides[i] % 256) << quint8(sides[i] % 256) << quint8(0) << quint8(0) << quint16(1)
+            << quint16(32) << quint32(pngs[i].size()) << offset;
+        offset += quint32(pngs[i].size());
+    }
+    for (const QByteArray& png : pngs)
+        out.writeRawData(png.constData(), png.size());
+    return ico;
+}
+
+static bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("resources/icon"));
-    const bool ok = fontIcon().save(dir.filePath(QStringLiteral("font.png")))
+    // The sizes of the desktop's icon theme; 256 is also the program's own.
+    const QList<int> sides{16, 24, 32, 48, 64, 128, 256};
+    bool ok = fontIcon().save(dir.filePath(QStringLiteral("font.png")))
         && toolkitIcon().save(dir.filePath(QStringLiteral("qt.png")))
-        && appIcon().save(dir.filePath(QStringLiteral("vespera.png")));
+        && writeFile(dir.filePath(QStringLiteral("vespera.svg")), appIconSvg(false))
+        && writeFile(dir.filePath(QStringLiteral("vespera.ico")), windowsIcon(sides))
+        && appIcon(256).save(dir.filePath(QStringLiteral("vespera.png")));
+    for (const int side : sides.mid(0, sides.size() - 1))
+        ok = ok && appIcon(side).save(dir.filePath(QStringLiteral("vespera-%1.png").arg(side)));
     return ok ? 0 : 1;
 }

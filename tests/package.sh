@@ -16,7 +16,14 @@ expected=(
   libexec/xscreensaver/vespera
   share/xscreensaver/config/vespera.xml
   share/applications/vespera.desktop
+  share/icons/hicolor/16x16/apps/vespera.png
+  share/icons/hicolor/24x24/apps/vespera.png
+  share/icons/hicolor/32x32/apps/vespera.png
+  share/icons/hicolor/48x48/apps/vespera.png
+  share/icons/hicolor/64x64/apps/vespera.png
+  share/icons/hicolor/128x128/apps/vespera.png
   share/icons/hicolor/256x256/apps/vespera.png
+  share/icons/hicolor/scalable/apps/vespera.svg
   share/doc/vespera/copyright
 )
 
@@ -39,6 +46,15 @@ for document in share/xscreensaver/config/vespera.xml share/man/man1/vespera.1; 
   tr '\n' ' ' < "$tree/$document" | grep -qF "$faces" || fail "$document does not name the faces '$faces'"
 done
 desktop-file-validate "$tree/share/applications/vespera.desktop" || fail "desktop-file-validate"
+# Each bitmap icon is as large as the folder it lies in says.
+for png in "$tree"/share/icons/hicolor/*x*/apps/vespera.png; do
+  size=$(basename "$(dirname "$(dirname "$png")")")
+  [[ "$(file -b "$png")" == "PNG image data, ${size/x/ x }, "* ]] || fail "$png is not a $size PNG: $(file -b "$png")"
+done
+# The copyright file is machine-readable and states the licence.
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$tree/share/doc/vespera/copyright" \
+  || fail "the copyright file is not in Debian's machine-readable format"
+grep -qx 'License: Expat' "$tree/share/doc/vespera/copyright" || fail "the copyright file states no licence"
 man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$tree/share/man/man1/vespera.1" 2>&1 >/dev/null)
 [[ -z "$man_warnings" ]] || fail "the manual page has warnings: $man_warnings"
 echo "installed: ${expected[*]} share/man/man1/vespera.1 ($version)"

@@ -208,12 +208,18 @@ void TestCommandLine::runEndsAtOnce_data()
     QTest::addColumn<QString>("error");    // the one line on standard error, a pattern; empty for none
 
     const QString none;
-    const QString usage = QStringLiteral("^Usage: vespera .*--root, -root.*--window-id ID.*--version.*"
+    const QString usage = QStringLiteral("^Usage: vespera .*--root, -root.*--window-id ID.*--xscreensaver.*--version.*"
                                          "\\$XDG_CONFIG_HOME/vespera\\.conf");
     QTest::newRow("--help without a display") << QStringList{"--help"} << none << int(NoDisplay) << 0 << usage << "";
     QTest::newRow("-h without a display") << QStringList{"-h"} << none << int(NoDisplay) << 0 << usage << "";
     QTest::newRow("--version without a display") << QStringList{"--version"} << none << int(NoDisplay) << 0
                                                  << "^vespera " VESPERA_VERSION "\n$" << "";
+    // Each run's private home has no ~/.xscreensaver yet.
+    QTest::newRow("--xscreensaver without a display")
+        << QStringList{"--xscreensaver"} << none << int(NoDisplay) << 0
+        << "^vespera: created .*/\\.xscreensaver with the programs: entry '.*/vespera --root'; choose \"Vespera\" "
+           "in xscreensaver-settings\n$"
+        << "";
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << none << int(TestDisplay) << 2 << "^$"
                                     << "^vespera: unknown option '--frobnicate'; try '--help'$";
     QTest::newRow("unknown option without a display") << QStringList{"--frobnicate", "/s"} << none << int(NoDisplay)

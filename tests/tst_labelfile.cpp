@@ -1,31 +1,34 @@
-// The picture file widget: its name label, its two buttons and the file
-// chooser that the open button runs.
+// The picture file widget: its name label, shortened in the middle only as
+// far as its width needs, its two buttons and the file chooser that the open
+// button runs: every format the toolkit reads, opened at a sensible folder.
 #include "support/modaldriver.h"
 #include "support/testmain.h"
 
 #include "ui/qtdialogfileopen.h"
+#include "ui/qtlabelfilename.h"
 #include "ui/qtwidgetlabelfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using testsupport::ModalDriver;
 
 namespace {
 
-const QString kFilter = QStringLiteral("Image files (*.bmp *.jpg *.jpeg *.png *.tif *.tiff *.webp)");
 const QChar kEllipsis(0x2026);
 
 // The parts of a picture file widget, in layout order.
 struct Parts
 {
-    QLabel* label = nullptr;
+    QtLabelFileName* label = nullptr;
     QPushButton* open = nullptr;
     QPushButton* remove = nullptr;
 };
@@ -36,7 +39,7 @@ Parts partsOf(QtWidgetLabelFile& widget)
     QLayout* layout = widget.layout();
     if (!layout || layout->count() != 3)
         return parts;
-    parts.label = qobject_cast<QLabel*>(layout->itemAt(0)->widget());
+    parts.label = qobject_cast<QtLabelFileName*>(layout->itemAt(0)->widget());
     parts.open = qobject_cast<QPushButton*>(layout->itemAt(1)->widget());
     parts.remove = qobject_cast<QPushButton*>(layout->itemAt(2)->widget());
     return parts;
@@ -64,6 +67,8 @@ private slots:
     void initialNameShownInFull_data();
     void initialNameShownInFull();
     void chooserSetUp();
+    void chooserStartFolder_data();
+    void chooserStartFolder();
     void chooseFile_data();
     void chooseFile();
     void cancelChangesNothing();
@@ -106,8 +111,8 @@ void TestLabelFile::buttonsStayNarrowWhenTaller()
     }
 }
 
-// The starting name is shown as it is: never shortened, never read as markup,
-// not even after the widget is shown narrower than the name.
+// The starting name is kept whole and never read as markup; shown narrower
+// than the name, the label shortens the folders and keeps the file's own name.
 void TestLabelFile::initialNameShownInFull_data()
 {
     QTest::addColumn<QString>("filename");
@@ -125,7 +130,7 @@ void TestLabelFile::initialNameShownInFull()
     widget.resize(120, 40);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    widget.resize(100, 40);
+    widget.resize(480, 40);
     QTest::qWait(10);
 
     const Parts parts = partsOf(widget);
@@ -134,6 +139,13 @@ void TestLabelFile::initialNameShownInFull()
     const QFontMetrics metrics(parts.label->font());
     QVERIFY(parts.label->sizeHint().width() >= metrics.horizontalAdvance(filename));
     QCOMPARE(parts.label->textFormat(), Qt::PlainText);
+    const QString shown = parts.label->shownText();
+    QVERIFY(metrics.horizontalAdvance(shown) <= parts.label->contentsRect().width());
+    if (shown != filename) {
+        QVERIFY(shown.contains(kEllipsis));
+        QVERIFY2(shown.endsWith(filename.mid(filename.lastIndexOf(QLatin1Char('/')))), qPrintable(shown));
+        QVERIFY(filename.startsWith(shown.section(kEllipsis, 0, 0)));
+    }
 }
 
 void TestLabelFile::chooserSetUp()
@@ -158,11 +170,72 @@ void TestLabelFile::chooserSetUp()
 
     QCOMPARE(driver.count(), 1);
     QCOMPARE(title, QStringLiteral("Open image..."));
-    QCOMPARE(filters, QStringList{kFilter});
+    // Every format the toolkit's image reader reads, GIF and ICO among them.
+    QCOMPARE(filters.size(), 1);
+    QVERIFY2(filters.at(0).startsWith(QLatin1String("Image files (*.")), qPrintable(filters.at(0)));
+    QStringList formats{"bmp", "gif", "ico", "jpeg", "jpg", "png"};
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        formats << QString::fromLatin1(format).toLower();
+    for (const QString& format : formats)
+        QVERIFY2(filters.at(0).contains(QStringLiteral(" *.%1").arg(format))
+                     || filters.at(0).contains(QStringLiteral("(*.%1").arg(format)),
+                 qPrintable(format + QStringLiteral(" missing from ") + filters.at(0)));
     QCOMPARE(acceptMode, QFileDialog::AcceptOpen);
     QCOMPARE(fileMode, QFileDialog::ExistingFile);
     // One chooser per opening, gone as soon as it is closed.
     QVERIFY(opened.isNull());
+}
+
+void TestLabelFile::chooserStartFolder_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<bool>("picturesFolder");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("the picture's folder") << "<dir>/album/p.png" << true << "<dir>/album";
+    QTest::newRow("picture's folder gone") << "<dir>/gone/p.png" << true << "<pictures>";
+    QTest::newRow("no picture") << QString() << true << "<pictures>";
+    QTest::newRow("no picture, no pictures folder") << QString() << false << "<home>";
+}
+
+// Where the chooser opens: the current picture's folder, else the user's
+// pictures folder, else home.
+void TestLabelFile::chooserStartFolder()
+{
+    QFETCH(QString, picture);
+    QFETCH(bool, picturesFolder);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("album"))));
+    makeFile(dir, QStringLiteral("album/p.png"));
+    const QString pictures = QDir(testsupport::homeDirectory()).filePath(QStringLiteral("Pictures"));
+    QVERIFY(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) == pictures);
+    if (picturesFolder)
+        QVERIFY(QDir().mkpath(pictures));
+    else
+        QVERIFY(QDir(pictures).removeRecursively());
+    const auto resolve = [&](QString text) {
+        return text.replace(QLatin1String("<dir>"), dir.path())
+            .replace(QLatin1String("<pictures>"), pictures)
+            .replace(QLatin1String("<home>"), testsupport::homeDirectory());
+    };
+    // Never the working folder, unless it is the picture's.
+    QVERIFY(QDir::setCurrent(dir.filePath(QStringLiteral("album"))));
+
+    QtWidgetLabelFile widget(resolve(picture), nullptr);
+    QString opened;
+    ModalDriver driver([&](QWidget* dialog) {
+        if (auto* chooser = qobject_cast<QtDialogFileOpen*>(dialog)) {
+            opened = chooser->directory().absolutePath();
+            chooser->reject();
+        }
+    });
+    partsOf(widget).open->click();
+    QDir::setCurrent(QDir::tempPath());
+    QCOMPARE(driver.count(), 1);
+    QCOMPARE(QFileInfo(opened).canonicalFilePath(), QFileInfo(resolve(expected)).canonicalFilePath());
 }
 
 void TestLabelFile::chooseFile_data()
@@ -170,12 +243,15 @@ void TestLabelFile::chooseFile_data()
     QTest::addColumn<QString>("relative");
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("elided");
+    QTest::addColumn<bool>("ownNameWhole");
 
     const QString longName = QStringLiteral("a picture with a very long name that cannot fit the label.png");
-    QTest::newRow("long name, narrow label") << longName << 240 << true;
-    QTest::newRow("short name, wide label") << QStringLiteral("p.png") << 1600 << false;
+    QTest::newRow("long name, narrow label") << longName << 240 << true << false;
+    QTest::newRow("deep folders, short name") << QStringLiteral("a folder with a long name/and another one/p.png")
+                                              << 240 << true << true;
+    QTest::newRow("short name, wide label") << QStringLiteral("p.png") << 1600 << false << true;
     // The name of this one runs through a directory "<b>x<" to "b>.png".
-    QTest::newRow("markup in the path") << QStringLiteral("<b>x</b>.png") << 1600 << false;
+    QTest::newRow("markup in the path") << QStringLiteral("<b>x</b>.png") << 1600 << false << true;
 }
 
 // The label shows the chosen name shortened in the middle to its width; the
@@ -185,6 +261,7 @@ void TestLabelFile::chooseFile()
     QFETCH(QString, relative);
     QFETCH(int, width);
     QFETCH(bool, elided);
+    QFETCH(bool, ownNameWhole);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -217,7 +294,8 @@ void TestLabelFile::chooseFile()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toString(), filename);
 
-    const QString shown = parts.label->text();
+    QCOMPARE(parts.label->text(), filename);
+    const QString shown = parts.label->shownText();
     const QFontMetrics metrics(parts.label->font());
     QVERIFY(metrics.horizontalAdvance(shown) <= labelWidth);
     QCOMPARE(shown.contains(kEllipsis), elided);
@@ -227,6 +305,7 @@ void TestLabelFile::chooseFile()
         QVERIFY(filename.startsWith(shown.section(kEllipsis, 0, 0)));
         QVERIFY(filename.endsWith(shown.section(kEllipsis, 1)));
         QVERIFY(shown.endsWith(QStringLiteral(".png")));
+        QCOMPARE(shown.endsWith(QLatin1Char('/') + QFileInfo(filename).fileName()), ownNameWhole);
     } else {
         QCOMPARE(shown, filename);
     }

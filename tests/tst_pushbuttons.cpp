@@ -1,5 +1,6 @@
 // The colour and the font button: the swatch, the dialogs they run on a
-// mouse press, and the signals that report an accepted choice.
+// mouse press or the keys of any push button, and the signals that report an
+// accepted choice; the font dialog opens at the font the clock draws with.
 #include "support/modaldriver.h"
 #include "support/testmain.h"
 
@@ -8,6 +9,7 @@
 
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
@@ -78,8 +80,10 @@ private slots:
     void fontDialogResult();
     void anyMouseButtonOpensDialog_data();
     void anyMouseButtonOpensDialog();
-    void spaceBarDoesNotOpenDialog_data();
-    void spaceBarDoesNotOpenDialog();
+    void keysOpenDialog_data();
+    void keysOpenDialog();
+    void fontDialogOpensAtDrawnFont_data();
+    void fontDialogOpensAtDrawnFont();
     void dialogKeptForButtonLife_data();
     void dialogKeptForButtonLife();
     void fontButtonShowsIconOnly();
@@ -247,35 +251,114 @@ void TestPushButtons::anyMouseButtonOpensDialog()
     QVERIFY(!button->isDown());
 }
 
-void TestPushButtons::spaceBarDoesNotOpenDialog_data()
+void TestPushButtons::keysOpenDialog_data()
 {
     QTest::addColumn<Kind>("kind");
-    QTest::newRow("colour") << Kind::Color;
-    QTest::newRow("font") << Kind::Font;
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("opens");
+
+    for (const auto& [kindName, kind] : {std::make_pair("colour", Kind::Color), std::make_pair("font", Kind::Font)}) {
+        QTest::addRow("%s space", kindName) << kind << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
+        QTest::addRow("%s return", kindName) << kind << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::addRow("%s keypad enter", kindName) << kind << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        // Keys that press no push button leave it alone.
+        QTest::addRow("%s letter", kindName) << kind << int(Qt::Key_A) << int(Qt::NoModifier) << false;
+        QTest::addRow("%s ctrl+return", kindName) << kind << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+    }
 }
 
-void TestPushButtons::spaceBarDoesNotOpenDialog()
+// The focused button opens its dialog on the keys of any push button, and
+// the choice made there is reported as after a mouse press.
+void TestPushButtons::keysOpenDialog()
 {
     QFETCH(Kind, kind);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, opens);
 
     const std::unique_ptr<QPushButton> button = makeButton(kind);
-    QSignalSpy clicked(button.get(), &QPushButton::clicked);
+    QSignalSpy colorSpy(button.get(), SIGNAL(colorChanged(QColor)));
+    QSignalSpy fontSpy(button.get(), SIGNAL(fontChanged(QFont)));
     button->show();
     QVERIFY(QTest::qWaitForWindowActive(button.get()));
     button->setFocus();
-    ModalDriver driver([](QWidget* dialog) { choose(dialog, false, false); });
-    QTest::keyClick(button.get(), Qt::Key_Space);
+    ModalDriver driver([](QWidget* dialog) { choose(dialog, true, true); });
+    QTest::keyClick(button.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTest::qWait(50);
-    // The key did activate the button, and yet no dialog came up.
-    QCOMPARE(clicked.count(), 1);
-    QCOMPARE(driver.count(), 0);
+    QCOMPARE(driver.count(), opens ? 1 : 0);
+    QCOMPARE(colorSpy.count() + fontSpy.count(), opens ? 1 : 0);
+    if (opens && kind == Kind::Color)
+        QCOMPARE(colorSpy.at(0).at(0).value<QColor>(), kChosenColor);
+    if (opens && kind == Kind::Font)
+        QCOMPARE(fontSpy.at(0).at(0).value<QFont>().family(), chosenFont().family());
+}
+
+void TestPushButtons::fontDialogOpensAtDrawnFont_data()
+{
+    QTest::addColumn<QFont>("stored");
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<bool>("accept");
+
+    // The clock's default, whose family this system lacks; and an installed one.
+    QFont missing(QStringLiteral("Vespera Missing Serif"), 72, QFont::Bold, true);
+    QFont installed(QStringLiteral("DejaVu Sans"), 31);
+    for (const auto& [name, font] :
+         {std::make_pair("missing family", missing), std::make_pair("installed", installed)}) {
+        QTest::addRow("%s, accepted untouched", name) << font << false << true;
+        QTest::addRow("%s, cancelled", name) << font << false << false;
+        QTest::addRow("%s, changed", name) << font << true << true;
+    }
+}
+
+// The dialog shows the family the system draws in place of the stored one,
+// with its style and size; accepted untouched it reports the stored font as
+// it stands, cancelled nothing, changed the new font.
+void TestPushButtons::fontDialogOpensAtDrawnFont()
+{
+    QFETCH(QFont, stored);
+    QFETCH(bool, change);
+    QFETCH(bool, accept);
+
+    QtPushButtonFont button(stored, nullptr);
+    QSignalSpy spy(&button, &QtPushButtonFont::fontChanged);
+    QFont atOpening;
+    {
+        ModalDriver driver([&](QWidget* dialog) {
+            atOpening = static_cast<QFontDialog*>(dialog)->currentFont();
+            choose(dialog, change, accept);
+        });
+        QTest::mousePress(&button, Qt::LeftButton);
+        QCOMPARE(driver.count(), 1);
+    }
+
+    QCOMPARE(atOpening.family(), QFontInfo(stored).family());
+    QCOMPARE(atOpening.bold(), stored.bold());
+    QCOMPARE(atOpening.italic(), stored.italic());
+    QCOMPARE(atOpening.pointSize(), stored.pointSize());
+    QCOMPARE(spy.count(), accept ? 1 : 0);
+    if (accept) {
+        const QFont reported = spy.at(0).at(0).value<QFont>();
+        if (change)
+            QCOMPARE(reported.family(), chosenFont().family());
+        else
+            QCOMPARE(reported.toString(), stored.toString());
+    }
+    // The next opening starts from what was reported last.
+    spy.clear();
+    ModalDriver again([&](QWidget* dialog) { choose(dialog, false, true); });
+    QTest::mousePress(&button, Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<QFont>().family(), change ? chosenFont().family() : stored.family());
 }
 
 // The same dialog comes back at the next press, holding the last accepted
 // value, and goes with the button.
 void TestPushButtons::dialogKeptForButtonLife_data()
 {
-    spaceBarDoesNotOpenDialog_data();
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("colour") << Kind::Color;
+    QTest::newRow("font") << Kind::Font;
 }
 
 void TestPushButtons::dialogKeptForButtonLife()

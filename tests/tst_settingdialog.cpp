@@ -1,6 +1,8 @@
 // The settings dialog in-process: what building it does and doesn't do, each
-// control's setter, the preview's next frame, and the exact texts.
+// control's setter (by mouse and by key), the preview's next frame, and the
+// exact texts.
 #include "support/modaldriver.h"
+#include "support/settingcontrols.h"
 #include "support/testmain.h"
 
 #include "clock/facetable.h"
@@ -16,11 +18,9 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QFontDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,95 +32,24 @@
 
 #include <memory>
 
+using testsupport::chosenFont;
+using testsupport::clickAndAnswer;
+using testsupport::kChosen;
+using testsupport::kDriftText;
 using testsupport::ModalDriver;
+using Controls = testsupport::SettingControls;
 
 namespace {
 
 enum class Control { Background, Value1, Value2, Text, Font, OpenFile, RemoveFile, ImageMode, Mode, DateFormat,
-                     TimeFormat, ManualClose, TextShadow, Drift, Screens };
+                     TimeFormat, ManualClose, TextShadow, Drift, Screens, BackgroundBySpace, Value2ByReturn,
+                     FontByEnter };
 
-const QString kDriftText = QStringLiteral("Move the clock slowly to protect the screen");
-
-const QColor kChosen(200, 30, 60);
-
-QFont chosenFont()
+void keyAndAnswer(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    return QFont(QStringLiteral("DejaVu Serif"), 17);
-}
-
-// The controls of one dialog, found the way a user sees them.
-struct Controls
-{
-    explicit Controls(QtDialogSetting* dialog)
-    {
-        for (auto* button : dialog->findChildren<QtPushButtonColor*>()) {
-            const QString tip = button->toolTip();
-            (tip == QLatin1String("Background") ? background
-             : tip == QLatin1String("Value1")   ? value1
-             : tip == QLatin1String("Value2")   ? value2
-                                                : text) = button;
-        }
-        font = dialog->findChild<QtPushButtonFont*>();
-        file = dialog->findChild<QtWidgetLabelFile*>();
-        for (auto* button : file->findChildren<QPushButton*>())
-            (button->toolTip() == QLatin1String("Open image...") ? open : remove) = button;
-        // The colour and font dialogs have combo boxes and fields of their own.
-        for (auto* combo : dialog->findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly))
-            (combo->itemText(0) == QLatin1String("every monitor") ? screens : mode) = combo;
-        imageMode = file->parentWidget()->findChild<QComboBox*>(QString(), Qt::FindDirectChildrenOnly);
-        for (auto* field : dialog->findChildren<QLineEdit*>()) {
-            if (field->toolTip().startsWith(QLatin1String("Expression\tOutput\nd\t")))
-                date = field;
-            else if (field->toolTip().startsWith(QLatin1String("Expression\tOutput\nh\t")))
-                time = field;
-        }
-        for (auto* box : dialog->findChildren<QCheckBox*>()) {
-            if (box->text() == QLatin1String("Manual close (ALT+F4)"))
-                manualClose = box;
-            else if (box->text() == kDriftText)
-                drift = box;
-            else if (box->text() == QLatin1String("Shadow behind text"))
-                textShadow = box;
-        }
-        clock = dialog->findChild<QtClock*>();
-    }
-
-    QtPushButtonColor* background = nullptr;
-    QtPushButtonColor* value1 = nullptr;
-    QtPushButtonColor* value2 = nullptr;
-    QtPushButtonColor* text = nullptr;
-    QtPushButtonFont* font = nullptr;
-    QtWidgetLabelFile* file = nullptr;
-    QPushButton* open = nullptr;
-    QPushButton* remove = nullptr;
-    QComboBox* imageMode = nullptr;
-    QComboBox* mode = nullptr;
-    QLineEdit* date = nullptr;
-    QLineEdit* time = nullptr;
-    QCheckBox* manualClose = nullptr;
-    QCheckBox* textShadow = nullptr;
-    QCheckBox* drift = nullptr;
-    QComboBox* screens = nullptr;
-    QtClock* clock = nullptr;
-};
-
-// Answers the colour, font or file dialog that a control opens.
-void answer(QWidget* widget, bool accept, const QString& file)
-{
-    if (auto* dialog = qobject_cast<QColorDialog*>(widget))
-        dialog->setCurrentColor(kChosen);
-    else if (auto* dialog = qobject_cast<QFontDialog*>(widget))
-        dialog->setCurrentFont(chosenFont());
-    else if (auto* dialog = qobject_cast<QtDialogFileOpen*>(widget))
-        dialog->selectFile(file);
-    if (auto* dialog = qobject_cast<QDialog*>(widget))
-        accept ? dialog->accept() : dialog->reject();
-}
-
-void clickAndAnswer(QWidget* control, bool accept, const QString& file = QString())
-{
-    ModalDriver driver([&](QWidget* dialog) { answer(dialog, accept, file); });
-    QTest::mouseClick(control, Qt::LeftButton);
+    ModalDriver driver([&](QWidget* dialog) { testsupport::answerDialog(dialog, true, QString()); });
+    control->setFocus();
+    QTest::keyClick(control, key, modifiers);
     QTRY_COMPARE(driver.count(), 1);
 }
 
@@ -128,11 +57,14 @@ QVariant setting(Control control)
 {
     const QtApplication* app = QtApplication::instance();
     switch (control) {
-    case Control::Background: return app->colorBackground();
+    case Control::Background:
+    case Control::BackgroundBySpace: return app->colorBackground();
     case Control::Value1: return app->colorValue1();
-    case Control::Value2: return app->colorValue2();
+    case Control::Value2:
+    case Control::Value2ByReturn: return app->colorValue2();
     case Control::Text: return app->colorText();
-    case Control::Font: return app->fontText().family();
+    case Control::Font:
+    case Control::FontByEnter: return app->fontText().family();
     case Control::OpenFile:
     case Control::RemoveFile: return app->filenameImage();
     case Control::ImageMode: return app->imageMode();
@@ -291,6 +223,9 @@ void TestSettingDialog::controlDrivesSetter_data()
     QTest::newRow("text shadow by space bar") << Control::TextShadow << QVariant(true);
     QTest::newRow("drift by space bar") << Control::Drift << QVariant(true);
     QTest::newRow("monitors by key") << Control::Screens << QVariant(1);
+    QTest::newRow("background colour by space bar") << Control::BackgroundBySpace << QVariant(kChosen);
+    QTest::newRow("value 2 colour by return") << Control::Value2ByReturn << QVariant(kChosen);
+    QTest::newRow("font by keypad enter") << Control::FontByEnter << QVariant(chosenFont().family());
 }
 
 void TestSettingDialog::controlDrivesSetter()
@@ -336,6 +271,9 @@ void TestSettingDialog::controlDrivesSetter()
         c.screens->setFocus();
         QTest::keyClick(c.screens, Qt::Key_Down);
         break;
+    case Control::BackgroundBySpace: keyAndAnswer(c.background, Qt::Key_Space); break;
+    case Control::Value2ByReturn: keyAndAnswer(c.value2, Qt::Key_Return); break;
+    case Control::FontByEnter: keyAndAnswer(c.font, Qt::Key_Enter, Qt::KeypadModifier); break;
     }
     QCOMPARE(setting(control), expected);
     QVERIFY(!QFile::exists(testsupport::settingsStorePath()));

@@ -1,5 +1,7 @@
 // XScreenSaver's own daemon runs the built program from its programs: list,
-// as an unprivileged user (the daemon refuses to start programs as root).
+// as an unprivileged user (the daemon refuses to start programs as root); the
+// entry is the one `vespera --xscreensaver`, run as that user, adds to a list
+// as XScreenSaver writes it.
 #include "support/clockpixels.h"
 #include "support/otheruser.h"
 #include "support/processes.h"
@@ -45,6 +47,7 @@ private slots:
 private:
     QStringList asUser(const QStringList& command) const;
     bool command(const QString& request);
+    QString addToList(int* exitCode);
     void makeOwned(const QString& path, bool executable);
     QStringList configListing() const;
 
@@ -97,10 +100,12 @@ void TestXScreenSaver::initTestCase()
     QVERIFY(settings.open(QIODevice::WriteOnly));
     settings.write(kPinnedSettings);
     settings.close();
+    // The fourth entry, the one the program adds after the three there are,
+    // one of them turned off and one over two lines.
     QFile init(m_home + QStringLiteral("/.xscreensaver"));
     QVERIFY(init.open(QIODevice::WriteOnly));
-    init.write("mode:\t\tone\n"
-               "selected:\t0\n"
+    const QByteArray list = "mode:\t\tone\n"
+               "selected:\t3\n"
                "fade:\t\tFalse\n"
                "unfade:\t\tFalse\n"
                "splash:\t\tFalse\n"
@@ -109,13 +114,39 @@ void TestXScreenSaver::initTestCase()
                "cycle:\t\t0:00:00\n"
                "dpmsEnabled:\tFalse\n"
                "grabDesktopImages:\tFalse\n"
-               "programs:\t"
-               + m_program.toLocal8Bit() + " --root \\n\n");
+               "programs:\t\t\t\t\t\t      \\\n"
+               "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+               "  - GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n"
+               "\t\t\t\txmountains -b -M \\\n"
+               "\t\t\t\t  -Z 0 -r 1\t\t\t    \\n\n"
+               "\n"
+               "pointerPollTime:\t0:00:05\n";
+    init.write(list);
     init.close();
     for (const QString& path : {m_home, m_home + QStringLiteral("/.config"), settings.fileName(), init.fileName()})
         makeOwned(path, false);
     makeOwned(m_home + QStringLiteral("/runtime"), false);
     QFile::setPermissions(m_home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // The program adds its entry after the last one, every other line as it was.
+    int exitCode = -1;
+    QString output = addToList(&exitCode);
+    QCOMPARE(exitCode, 0);
+    QVERIFY2(output.startsWith(QStringLiteral("vespera: added '%1 --root'").arg(m_program)), qPrintable(output));
+    QVERIFY(init.open(QIODevice::ReadOnly));
+    const QByteArray added = init.readAll();
+    init.close();
+    QCOMPARE(added, QByteArray(list).replace("-Z 0 -r 1\t\t\t    \\n\n",
+                                             "-Z 0 -r 1\t\t\t    \\n\\\n\t\t\t\t" + m_program.toLocal8Bit()
+                                                 + " --root \\n\n"));
+    QCOMPARE(QFileInfo(init.fileName()).ownerId(), uint(m_uid));
+    // Once listed, a second run changes nothing.
+    output = addToList(&exitCode);
+    QCOMPARE(exitCode, 0);
+    QVERIFY2(output.contains(QStringLiteral("already lists vespera; nothing changed")), qPrintable(output));
+    QVERIFY(init.open(QIODevice::ReadOnly));
+    QCOMPARE(init.readAll(), added);
+    init.close();
 
     m_daemon.setProcessChannelMode(QProcess::MergedChannels);
     const QStringList daemon = asUser({QStringLiteral("xscreensaver"), QStringLiteral("-no-splash"),
@@ -158,6 +189,19 @@ bool TestXScreenSaver::command(const QString& request)
     const QStringList line = asUser({QStringLiteral("xscreensaver-command"), request});
     process.start(line.first(), line.mid(1));
     return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Runs `vespera --xscreensaver` as the daemon's user; returns what it printed.
+QString TestXScreenSaver::addToList(int* exitCode)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    const QStringList line = asUser({m_program, QStringLiteral("--xscreensaver")});
+    process.start(line.first(), line.mid(1));
+    if (!process.waitForFinished(kStartTimeoutMs) || process.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("did not end: ") + process.errorString();
+    *exitCode = process.exitCode();
+    return QString::fromLocal8Bit(process.readAll());
 }
 
 void TestXScreenSaver::makeOwned(const QString& path, bool executable)

@@ -6,7 +6,9 @@
 #include "clock/settingstable.h"
 #include "ui/formathelp.h"
 #include "ui/qtdialogabout.h"
+#include "ui/qtdialogpatterns.h"
 #include "ui/qtframeseparator.h"
+#include "ui/qthint.h"
 #include "ui/qtlabelhttp.h"
 #include "ui/qtpushbuttoncolor.h"
 #include "ui/qtpushbuttonfont.h"
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolButton>
 
 #ifndef VESPERA_TUNE_URL
 #define VESPERA_TUNE_URL "https://en.wikipedia.org/wiki/Clair_de_lune_(Debussy)"
@@ -41,23 +44,33 @@ QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
     return container;
 }
 
-QtPushButtonColor* colorButton(const QColor& color, const QString& toolTip, void (QtApplication::*setter)(const QColor&))
+// A colour button; the tool tip is the word the button has always shown, the
+// name and the description what a screen reader says.
+QtPushButtonColor* colorButton(const QColor& color, const QString& name, const QString& toolTip,
+                               const QString& description, void (QtApplication::*setter)(const QColor&))
 {
     auto* button = new QtPushButtonColor(color, nullptr);
-    if (!toolTip.isEmpty())
-        button->setToolTip(toolTip);
+    button->setAccessibleName(name);
+    button->setAccessibleDescription(description);
+    QtHint::attach(button, toolTip);
     QObject::connect(button, &QtPushButtonColor::colorChanged,
                      [setter](const QColor& color) { (QtApplication::instance()->*setter)(color); });
     return button;
 }
 
-QLineEdit* formatField(const QString& text, const QString& toolTip, void (QtApplication::*setter)(const QString&))
+// A pattern field whose tool tip is the table of expressions, or where that
+// does not fit beside the field, a pointer to the help button.
+QLineEdit* formatField(const QString& text, const QString& name, const QString& toolTip,
+                       void (QtApplication::*setter)(const QString&))
 {
     auto* field = new QLineEdit(text, nullptr);
+    field->setAccessibleName(name);
     field->setAlignment(Qt::AlignCenter);
     // A longer pattern would not be used: the clock falls back to the default for it.
     field->setMaxLength(settingstable::kMaxPatternLength);
-    field->setToolTip(toolTip);
+    QtHint::attach(field, toolTip,
+                   QStringLiteral("The %1; the ? button beside the fields lists every expression")
+                       .arg(name.toLower()));
     QObject::connect(field, &QLineEdit::textChanged,
                      [setter](const QString& text) { (QtApplication::instance()->*setter)(text); });
     return field;
@@ -76,10 +89,16 @@ QtDialogSetting::QtDialogSetting(QWidget* parent)
 
     // Every connection is made after its control holds its initial value,
     // so building the dialog calls no setter.
-    QWidget* colors = row(this, {colorButton(app->colorBackground(), QStringLiteral("Background"),
-                                             &QtApplication::setColorBackground),
-                                 colorButton(app->colorValue1(), QStringLiteral("Value1"), &QtApplication::setColorValue1),
-                                 colorButton(app->colorValue2(), QStringLiteral("Value2"), &QtApplication::setColorValue2)});
+    QWidget* colors = row(
+        this, {colorButton(app->colorBackground(), QStringLiteral("Background colour"), QStringLiteral("Background"),
+                           QStringLiteral("The colour behind the clock, and around or instead of the picture"),
+                           &QtApplication::setColorBackground),
+               colorButton(app->colorValue1(), QStringLiteral("Colour 1"), QStringLiteral("Value1"),
+                           QStringLiteral("The first colour of the faces: rods, outlines and marks"),
+                           &QtApplication::setColorValue1),
+               colorButton(app->colorValue2(), QStringLiteral("Colour 2"), QStringLiteral("Value2"),
+                           QStringLiteral("The second colour of the faces: beads, fills and hands"),
+                           &QtApplication::setColorValue2)});
 
     auto* file = new QtWidgetLabelFile(app->filenameImage(), nullptr);
     connect(file, &QtWidgetLabelFile::fileChanged, [](const QString& name) {
@@ -90,6 +109,9 @@ QtDialogSetting::QtDialogSetting(QWidget* parent)
     imageMode->addItem(QStringLiteral("Full"));
     imageMode->addItem(QStringLiteral("Mosaic"));
     imageMode->setCurrentIndex(app->imageMode());
+    imageMode->setAccessibleName(QStringLiteral("Picture layout"));
+    QtHint::attach(imageMode, QStringLiteral("Fit: the whole picture, as large as it fits; Full: stretched over the "
+                                             "whole screen; Mosaic: tiled at its own size"));
     connect(imageMode, QOverload<int>::of(&QComboBox::currentIndexChanged),
             [](int index) { QtApplication::instance()->setImageMode(index); });
     QWidget* image = row(this, {file, imageMode});
@@ -98,45 +120,66 @@ QtDialogSetting::QtDialogSetting(QWidget* parent)
     for (const facetable::Face& face : facetable::faces())
         mode->addItem(face.name, face.mode);
     mode->setCurrentIndex(mode->findData(app->mode()));
+    mode->setAccessibleName(QStringLiteral("Clock face"));
+    QtHint::attach(mode, QStringLiteral("How the clock shows the date and time"));
     connect(mode, QOverload<int>::of(&QComboBox::currentIndexChanged), [mode](int index) {
         QtApplication::instance()->setMode(mode->itemData(index).toInt());
     });
 
     auto* font = new QtPushButtonFont(app->fontText(), nullptr);
+    font->setAccessibleName(QStringLiteral("Text font"));
+    QtHint::attach(font, QStringLiteral("The font of all text; a line that would not fit its place is drawn smaller"));
     connect(font, &QtPushButtonFont::fontChanged, [](const QFont& value) {
         QtApplication::instance()->setFontText(value);
     });
-    QWidget* text = row(this, {colorButton(app->colorText(), QString(), &QtApplication::setColorText), font});
+    auto* textColor = colorButton(app->colorText(), QStringLiteral("Text colour"),
+                                  QStringLiteral("The colour of all text"), QString(), &QtApplication::setColorText);
+    QWidget* text = row(this, {textColor, font});
 
-    QWidget* formats = row(this, {formatField(app->dateFormat(), formathelp::dateToolTip(), &QtApplication::setDateFormat),
-                                  formatField(app->timeFormat(), formathelp::timeToolTip(), &QtApplication::setTimeFormat)});
+    auto* date = formatField(app->dateFormat(), QStringLiteral("Date format"), formathelp::dateToolTip(),
+                             &QtApplication::setDateFormat);
+    auto* time = formatField(app->timeFormat(), QStringLiteral("Time format"), formathelp::timeToolTip(),
+                             &QtApplication::setTimeFormat);
+    auto* patterns = new QToolButton(nullptr);
+    patterns->setText(QStringLiteral("?"));
+    patterns->setAccessibleName(QStringLiteral("Date and time patterns"));
+    QtHint::attach(patterns, QStringLiteral("Every expression of the date and time patterns, in a window of its own"));
+    QWidget* formats = row(this, {date, time, patterns});
+    connect(patterns, &QToolButton::clicked, this, [this, formats] {
+        if (!m_patterns)
+            m_patterns = new QtDialogPatterns(this);
+        m_patterns->showBeside(frameGeometry(), QRect(formats->mapToGlobal(QPoint(0, 0)), formats->size()));
+    });
 
     auto* separator = new QtFrameSeparator(this);
 
     auto* manualClose = new QCheckBox(QStringLiteral("Manual close (ALT+F4)"), this);
     manualClose->setChecked(app->manualClose());
+    QtHint::attach(manualClose, QStringLiteral("Only ALT+F4, the window system's request to close, ends the "
+                                               "full-screen clock; keys, clicks and mouse moves do not"));
     connect(manualClose, &QAbstractButton::clicked, [](bool checked) {
         QtApplication::instance()->setManualClose(checked);
     });
     auto* textShadow = new QCheckBox(QStringLiteral("Shadow behind text"), this);
-    textShadow->setToolTip(QStringLiteral("A soft black or white edge around the text, whichever stands out from "
-                                          "its colour, so that it stays readable over any picture"));
+    QtHint::attach(textShadow, QStringLiteral("A soft black or white edge around the text, whichever stands out "
+                                              "from its colour, so that it stays readable over any picture"));
     textShadow->setChecked(app->textShadow());
     connect(textShadow, &QAbstractButton::clicked, [](bool checked) {
         QtApplication::instance()->setTextShadow(checked);
     });
 
     auto* drift = new QCheckBox(QStringLiteral("Move the clock slowly to protect the screen"), this);
-    drift->setToolTip(QStringLiteral("Moves the clock by a pixel or so each minute along a path that comes back around "
-                                     "once a day, so that no part of an OLED or plasma screen shows the same picture "
-                                     "for hours"));
+    QtHint::attach(drift, QStringLiteral("Moves the clock by a pixel or so each minute along a path that comes back "
+                                         "around once a day, so that no part of an OLED or plasma screen shows the "
+                                         "same picture for hours"));
     drift->setChecked(app->drift());
     connect(drift, &QAbstractButton::clicked, [](bool checked) { QtApplication::instance()->setDrift(checked); });
     auto* screens = new QComboBox(this);
     screens->addItem(QStringLiteral("every monitor"), Settings::kEveryScreen);
     screens->addItem(QStringLiteral("main monitor only"), Settings::kPrimaryScreen);
-    screens->setToolTip(QStringLiteral("Which monitors show the clock in full screen; the others show the background "
-                                       "colour"));
+    screens->setAccessibleName(QStringLiteral("Monitors"));
+    QtHint::attach(screens, QStringLiteral("Which monitors show the clock in full screen; the others show the "
+                                           "background colour"));
     screens->setCurrentIndex(screens->findData(app->screens()));
     connect(screens, QOverload<int>::of(&QComboBox::currentIndexChanged), [screens](int index) {
         QtApplication::instance()->setScreens(screens->itemData(index).toInt());
@@ -178,6 +221,15 @@ QtDialogSetting::QtDialogSetting(QWidget* parent)
     form->addRow(QStringLiteral("Monitors:"), screens);
     form->addRow(tuneLink);
     form->addRow(buttons);
+
+    // Tab goes through the controls row by row, left to right.
+    QList<QWidget*> order = colors->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QPushButton* button : file->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+        order << button;
+    order << imageMode << mode << textColor << font << date << time << patterns << manualClose
+          << textShadow << drift << screens << tuneLink << about << close;
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
 }
 
 QtDialogSetting::~QtDialogSetting()

@@ -3,6 +3,7 @@
 #include "ui/qtdialog.h"
 
 class QtClock;
+class QtDialogPatterns;
 
 /// The settings dialog: a live preview and one control per setting; the
 /// settings are saved when the dialog is destroyed.
@@ -16,4 +17,6 @@ public:
 
 private:
     QtClock* m_clock = nullptr;
+    // The pattern help, made at its first opening and kept while the dialog lives.
+    QtDialogPatterns* m_patterns = nullptr;
 };

@@ -1,6 +1,9 @@
 #include "ui/qtpushbuttoncolor.h"
 
+#include "ui/activationkeys.h"
+
 #include <QColorDialog>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -41,8 +44,24 @@ QtPushButtonColor::Swatch QtPushButtonColor::swatch(const QSize& size)
 void QtPushButtonColor::mousePressEvent(QMouseEvent* event)
 {
     QPushButton::mousePressEvent(event);
-    // Any mouse button opens the dialog. A cancelled choice is taken back, so
-    // that the swatch never shows a colour that was not reported.
+    // Any mouse button opens the dialog.
+    chooseColor();
+}
+
+void QtPushButtonColor::keyPressEvent(QKeyEvent* event)
+{
+    QPushButton::keyPressEvent(event);
+    // The keys that press any push button open the dialog, as a mouse press does.
+    if (activationkeys::activates(*event)) {
+        event->accept();
+        chooseColor();
+    }
+}
+
+void QtPushButtonColor::chooseColor()
+{
+    // A cancelled choice is taken back, so that the swatch never shows a
+    // colour that was not reported.
     const QColor before = m_colorDialog->currentColor();
     if (m_colorDialog->exec() == QDialog::Rejected) {
         m_colorDialog->setCurrentColor(before);

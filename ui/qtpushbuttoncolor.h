@@ -36,9 +36,13 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Runs the colour dialog and reports an accepted colour.
+    void chooseColor();
+
     // Kept for the button's life so that each opening starts from the last choice.
     std::unique_ptr<QColorDialog> m_colorDialog;
 };

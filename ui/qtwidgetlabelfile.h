@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QLabel;
+class QtLabelFileName;
 
 /// Shows a picture file's name with buttons to choose another picture or remove it.
 class QtWidgetLabelFile : public QWidget
@@ -12,6 +12,14 @@ class QtWidgetLabelFile : public QWidget
 public:
     QtWidgetLabelFile(const QString& filename, QWidget* parent);
 
+    /// Returns the name filter of the picture chooser: every format the toolkit's image reader reads.
+    static QString nameFilter();
+
+    /// Returns the folder the picture chooser opens at for the current
+    /// picture: its folder when it exists, else the user's pictures folder
+    /// when it exists, else the home folder.
+    static QString startFolder(const QString& filename);
+
 signals:
     /// Reports the full name of the file just chosen, or an empty name when the picture was removed.
     void fileChanged(const QString& _sFilename);
@@ -19,6 +27,7 @@ signals:
 private:
     void openFile();
     void removeFile();
+    void showName(const QString& filename);
 
-    QLabel* m_labelName;
+    QtLabelFileName* m_labelName;
 };
