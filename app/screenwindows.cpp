@@ -1,18 +1,29 @@
 #include "app/screenwindows.h"
 
 #include "clock/qtclock.h"
+#include "platform/monitorwatch.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
-#include <algorithm>
+namespace {
+// A change of monitors reaches the program as a burst of events; the windows
+// follow once it has passed, well within a second.
+constexpr int kSettleMs = 50;
+} // namespace
 
 ScreenWindows::ScreenWindows(Recipe recipe, QObject* parent)
     : QObject(parent)
     , m_recipe(std::move(recipe))
+    , m_monitors(new platform::MonitorWatch(this))
+    , m_layoutTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("ScreenWindows"));
+    m_layoutTimer->setSingleShot(true);
+    m_layoutTimer->setInterval(kSettleMs);
+    connect(m_layoutTimer, &QTimer::timeout, this, &ScreenWindows::layout);
 }
 
 ScreenWindows::~ScreenWindows()
@@ -23,55 +34,40 @@ ScreenWindows::~ScreenWindows()
 
 void ScreenWindows::open()
 {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    for (QScreen* screen : screens)
-        addScreen(screen);
-    connect(qApp, &QGuiApplication::screenAdded, this, &ScreenWindows::addScreen);
-    // Before the toolkit moves the windows of a monitor that goes onto another
-    // one: a window carried over keeps the device pixels of its old monitor.
-    connect(qApp, &QGuiApplication::screenRemoved, this, &ScreenWindows::removeScreen);
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &ScreenWindows::followPrimary);
+    layout();
+    connect(qApp, &QGuiApplication::screenAdded, this, &ScreenWindows::scheduleLayout);
+    // At once, before the toolkit moves the windows of a monitor that goes
+    // onto another one: a window carried over would keep the device pixels of
+    // its old monitor.
+    connect(qApp, &QGuiApplication::screenRemoved, this, &ScreenWindows::dropScreen);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &ScreenWindows::scheduleLayout);
+    connect(m_monitors, &platform::MonitorWatch::changed, this, &ScreenWindows::scheduleLayout);
 }
 
 QVector<QtClock*> ScreenWindows::windows() const
 {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    std::vector<const Entry*> ordered;
-    for (const Entry& entry : m_entries)
-        ordered.push_back(&entry);
-    std::stable_sort(ordered.begin(), ordered.end(), [&](const Entry* a, const Entry* b) {
-        return screens.indexOf(a->screen) < screens.indexOf(b->screen);
-    });
     QVector<QtClock*> windows;
-    for (const Entry* entry : ordered)
-        windows.append(entry->window.get());
+    for (const Entry& entry : m_entries)
+        windows.append(entry.window.get());
     return windows;
 }
 
-void ScreenWindows::addScreen(QScreen* screen)
+void ScreenWindows::watchScreen(QScreen* screen)
 {
-    const bool known = std::any_of(m_entries.begin(), m_entries.end(),
-                                   [screen](const Entry& entry) { return entry.screen == screen; });
-    if (known)
+    if (m_watched.contains(screen))
         return;
-    Entry entry;
-    entry.screen = screen;
-    entry.area = screen->geometry();
-    entry.pixelRatio = screen->devicePixelRatio();
-    entry.primary = screen == QGuiApplication::primaryScreen();
-    entry.window = makeWindow(entry);
-    m_recipe.show(entry.window.get());
-    m_entries.push_back(std::move(entry));
+    m_watched.insert(screen);
     // A change of scale comes with one of these: the logical size or the
     // dots per inch change with it.
-    connect(screen, &QScreen::geometryChanged, this, [this, screen] { followScreen(screen); });
-    connect(screen, &QScreen::logicalDotsPerInchChanged, this, [this, screen] { followScreen(screen); });
-    connect(screen, &QScreen::physicalDotsPerInchChanged, this, [this, screen] { followScreen(screen); });
+    connect(screen, &QScreen::geometryChanged, this, &ScreenWindows::scheduleLayout);
+    connect(screen, &QScreen::logicalDotsPerInchChanged, this, &ScreenWindows::scheduleLayout);
+    connect(screen, &QScreen::physicalDotsPerInchChanged, this, &ScreenWindows::scheduleLayout);
 }
 
-void ScreenWindows::removeScreen(QScreen* screen)
+void ScreenWindows::dropScreen(QScreen* screen)
 {
     disconnect(screen, nullptr, this, nullptr);
+    m_watched.remove(screen);
     std::vector<std::unique_ptr<QtClock>> gone;
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (it->screen == screen) {
@@ -83,44 +79,86 @@ void ScreenWindows::removeScreen(QScreen* screen)
     }
     for (auto& window : gone)
         retire(std::move(window));
+    // The monitors left may have moved up or taken over the primary role.
+    scheduleLayout();
 }
 
-void ScreenWindows::followScreen(QScreen* screen)
+void ScreenWindows::scheduleLayout()
 {
-    for (Entry& entry : m_entries) {
-        if (entry.screen != screen)
-            continue;
-        const QRect area = screen->geometry();
-        const qreal pixelRatio = screen->devicePixelRatio();
-        if (!qFuzzyCompare(pixelRatio, entry.pixelRatio)) {
-            // A window keeps the scale of its native surface: only a new one
-            // is drawn at the monitor's new device pixels.
-            entry.area = area;
-            entry.pixelRatio = pixelRatio;
-            replace(entry);
-        } else if (area != entry.area) {
-            entry.area = area;
-            entry.window->setGeometry(area);
-        }
-    }
+    m_layoutTimer->start();
 }
 
-void ScreenWindows::followPrimary()
+std::vector<ScreenWindows::Entry> ScreenWindows::wantedEntries() const
 {
-    if (!m_recipe.primaryDiffers)
-        return;
+    std::vector<Entry> wanted;
     const QList<QScreen*> screens = QGuiApplication::screens();
     QScreen* primary = QGuiApplication::primaryScreen();
-    for (Entry& entry : m_entries) {
-        // A monitor on its way out is told of the new primary before it goes.
-        if (!screens.contains(entry.screen))
-            continue;
-        const bool isPrimary = entry.screen == primary;
-        if (isPrimary == entry.primary)
-            continue;
-        entry.primary = isPrimary;
-        replace(entry);
+    for (QScreen* screen : screens) {
+        QVector<QRect> areas = m_monitors->monitorsOf(screen);
+        if (areas.isEmpty())
+            areas.append(screen->geometry());
+        // Of a split primary screen, the monitor at its centre is the primary
+        // one (the first when none is).
+        int primaryArea = 0;
+        for (int i = 0; i < areas.size(); ++i) {
+            if (areas.at(i).contains(screen->geometry().center())) {
+                primaryArea = i;
+                break;
+            }
+        }
+        for (int i = 0; i < areas.size(); ++i) {
+            Entry entry;
+            entry.screen = screen;
+            entry.area = areas.at(i);
+            entry.pixelRatio = screen->devicePixelRatio();
+            entry.primary = screen == primary && i == primaryArea;
+            wanted.push_back(std::move(entry));
+        }
     }
+    return wanted;
+}
+
+void ScreenWindows::layout()
+{
+    m_layoutTimer->stop();
+    for (QScreen* screen : QGuiApplication::screens())
+        watchScreen(screen);
+    std::vector<Entry> wanted = wantedEntries();
+    std::vector<Entry> old = std::move(m_entries);
+    m_entries.clear();
+    // Each wanted monitor takes over a window of the same screen, the one of
+    // the same area first, so that a window is made anew only where one is
+    // missing or must change its kind or scale.
+    for (Entry& entry : wanted) {
+        auto same = old.end();
+        for (auto it = old.begin(); it != old.end(); ++it) {
+            if (!it->window || it->screen != entry.screen)
+                continue;
+            if (it->area == entry.area) {
+                same = it;
+                break;
+            }
+            if (same == old.end())
+                same = it;
+        }
+        if (same == old.end()) {
+            entry.window = makeWindow(entry);
+            m_recipe.show(entry.window.get());
+        } else {
+            entry.window = std::move(same->window);
+            const bool kindChanged = m_recipe.primaryDiffers && entry.primary != same->primary;
+            if (kindChanged || !qFuzzyCompare(entry.pixelRatio, same->pixelRatio)) {
+                // A window keeps the scale of its native surface: only a new
+                // one is drawn at the monitor's new device pixels.
+                replace(entry);
+            } else if (entry.area != same->area) {
+                entry.window->setGeometry(entry.area);
+            }
+        }
+        m_entries.push_back(std::move(entry));
+    }
+    for (Entry& entry : old)
+        retire(std::move(entry.window));
 }
 
 void ScreenWindows::replace(Entry& entry)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QSet>
 #include <QVector>
 
 #include <functional>
@@ -9,11 +10,16 @@
 #include <vector>
 
 class QScreen;
+class QTimer;
 class QtClock;
+namespace platform {
+class MonitorWatch;
+}
 
 /// The windows of a run that covers the monitors, one per monitor, following the monitors the window system
 /// reports: a monitor that comes gets its window, one that goes loses it, and one whose place, size or scale
-/// changes gets a window of its new geometry, drawn at its new device pixels.
+/// changes gets a window of its new geometry, drawn at its new device pixels. A toolkit screen that the window
+/// system splits into several monitors gets one window on each.
 class ScreenWindows : public QObject
 {
     Q_OBJECT
@@ -49,14 +55,18 @@ private:
         std::unique_ptr<QtClock> window;
     };
 
-    void addScreen(QScreen* screen);
-    void removeScreen(QScreen* screen);
-    void followScreen(QScreen* screen);
-    void followPrimary();
+    void watchScreen(QScreen* screen);
+    void dropScreen(QScreen* screen);
+    void scheduleLayout();
+    void layout();
+    std::vector<Entry> wantedEntries() const;
     void replace(Entry& entry);
     std::unique_ptr<QtClock> makeWindow(const Entry& entry) const;
     static void retire(std::unique_ptr<QtClock> window);
 
     Recipe m_recipe;
+    platform::MonitorWatch* m_monitors = nullptr;
+    QTimer* m_layoutTimer = nullptr;
     std::vector<Entry> m_entries;
+    QSet<QScreen*> m_watched;
 };

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <QVector>
+
+#include <memory>
+
+class QScreen;
+
+namespace platform {
+
+/// The monitors as the window system itself lists them, where the toolkit's screens may leave some out (X11: an
+/// output whose connection and mode change at once, a RandR monitor made with xrandr --setmonitor, a Xinerama head);
+/// tells when they may have changed.
+class MonitorWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// Starts following the window system's monitors on the toolkit's own connection.
+    explicit MonitorWatch(QObject* parent = nullptr);
+    ~MonitorWatch() override;
+
+    /// Returns the monitors that belong to the screen, in its logical coordinates: those whose centre lies on it,
+    /// and, on the first screen of its X screen, those that lie on no screen of the toolkit's; empty where the
+    /// window system lists none of its own.
+    QVector<QRect> monitorsOf(const QScreen* screen) const;
+
+signals:
+    /// The window system's monitors may have changed.
+    void changed();
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> m_connection;
+};
+
+} // namespace platform
