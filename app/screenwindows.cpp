@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 // A change of monitors reaches the program as a burst of events; the windows
 // follow once it has passed, well within a second.
@@ -91,30 +93,34 @@ void ScreenWindows::scheduleLayout()
 std::vector<ScreenWindows::Entry> ScreenWindows::wantedEntries() const
 {
     std::vector<Entry> wanted;
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    QScreen* primary = QGuiApplication::primaryScreen();
-    for (QScreen* screen : screens) {
-        QVector<QRect> areas = m_monitors->monitorsOf(screen);
-        if (areas.isEmpty())
-            areas.append(screen->geometry());
-        // Of a split primary screen, the monitor at its centre is the primary
-        // one (the first when none is).
-        int primaryArea = 0;
-        for (int i = 0; i < areas.size(); ++i) {
-            if (areas.at(i).contains(screen->geometry().center())) {
-                primaryArea = i;
-                break;
-            }
-        }
-        for (int i = 0; i < areas.size(); ++i) {
+    bool primaryNamed = false;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        QVector<platform::MonitorWatch::Monitor> monitors = m_monitors->monitorsOf(screen);
+        if (monitors.isEmpty())
+            monitors.append({screen->geometry(), false});
+        for (const auto& monitor : monitors) {
             Entry entry;
             entry.screen = screen;
-            entry.area = areas.at(i);
+            entry.area = monitor.area;
             entry.pixelRatio = screen->devicePixelRatio();
-            entry.primary = screen == primary && i == primaryArea;
+            entry.primary = monitor.primary;
+            primaryNamed = primaryNamed || monitor.primary;
             wanted.push_back(std::move(entry));
         }
     }
+    if (primaryNamed)
+        return wanted;
+    // Without the window system's word, the toolkit's primary screen; of a
+    // split one, the monitor at its centre (the first when none is).
+    QScreen* primary = QGuiApplication::primaryScreen();
+    auto first = std::find_if(wanted.begin(), wanted.end(), [primary](const Entry& entry) { return entry.screen == primary; });
+    auto centre = std::find_if(wanted.begin(), wanted.end(), [primary](const Entry& entry) {
+        return entry.screen == primary && entry.area.contains(primary->geometry().center());
+    });
+    if (centre != wanted.end())
+        centre->primary = true;
+    else if (first != wanted.end())
+        first->primary = true;
     return wanted;
 }
 

@@ -15,7 +15,7 @@ MonitorWatch::MonitorWatch(QObject* parent)
 
 MonitorWatch::~MonitorWatch() = default;
 
-QVector<QRect> MonitorWatch::monitorsOf(const QScreen*) const
+QVector<MonitorWatch::Monitor> MonitorWatch::monitorsOf(const QScreen*) const
 {
     return {};
 }

@@ -54,10 +54,12 @@ bool hasExtension(xcb_connection_t* connection, xcb_extension_t* extension)
     return data && data->present;
 }
 
+using Monitor = MonitorWatch::Monitor;
+
 // The active RandR 1.5 monitors of the root window, in root coordinates.
-QVector<QRect> randrMonitors(xcb_connection_t* connection, xcb_window_t root)
+QVector<Monitor> randrMonitors(xcb_connection_t* connection, xcb_window_t root)
 {
-    QVector<QRect> monitors;
+    QVector<Monitor> monitors;
     if (!hasExtension(connection, &xcb_randr_id))
         return monitors;
     Reply<xcb_randr_query_version_reply_t> version(
@@ -70,15 +72,15 @@ QVector<QRect> randrMonitors(xcb_connection_t* connection, xcb_window_t root)
         return monitors;
     for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
         if (it.data->width > 0 && it.data->height > 0)
-            monitors.append(QRect(it.data->x, it.data->y, it.data->width, it.data->height));
+            monitors.append({QRect(it.data->x, it.data->y, it.data->width, it.data->height), it.data->primary != 0});
     }
     return monitors;
 }
 
 // The Xinerama heads, which span the one X screen a Xinerama server has.
-QVector<QRect> xineramaHeads(xcb_connection_t* connection)
+QVector<Monitor> xineramaHeads(xcb_connection_t* connection)
 {
-    QVector<QRect> heads;
+    QVector<Monitor> heads;
     if (!hasExtension(connection, &xcb_xinerama_id))
         return heads;
     Reply<xcb_xinerama_is_active_reply_t> active(
@@ -92,17 +94,17 @@ QVector<QRect> xineramaHeads(xcb_connection_t* connection)
     for (auto it = xcb_xinerama_query_screens_screen_info_iterator(reply.get()); it.rem;
          xcb_xinerama_screen_info_next(&it)) {
         if (it.data->width > 0 && it.data->height > 0)
-            heads.append(QRect(it.data->x_org, it.data->y_org, it.data->width, it.data->height));
+            heads.append({QRect(it.data->x_org, it.data->y_org, it.data->width, it.data->height), false});
     }
     return heads;
 }
 
 // The monitors of every root window and the Xinerama heads, to compare.
-QVector<QRect> allMonitors(xcb_connection_t* connection)
+QVector<Monitor> allMonitors(xcb_connection_t* connection)
 {
-    QVector<QRect> all = xineramaHeads(connection);
+    QVector<Monitor> all = xineramaHeads(connection);
     for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it))
-        all += randrMonitors(connection, it.data->root) << QRect();
+        all += randrMonitors(connection, it.data->root) << Monitor();
     return all;
 }
 
@@ -116,7 +118,7 @@ struct MonitorWatch::Connection : QAbstractNativeEventFilter {
     MonitorWatch* watch = nullptr;
     int randrEvents = -1;
     QTimer poll;
-    QVector<QRect> last;
+    QVector<Monitor> last;
 
     bool nativeEventFilter(const QByteArray& type, void* message, long*) override
     {
@@ -143,7 +145,7 @@ MonitorWatch::MonitorWatch(QObject* parent)
     m_connection->last = allMonitors(connection);
     m_connection->poll.setInterval(kPollMs);
     connect(&m_connection->poll, &QTimer::timeout, this, [this, connection] {
-        QVector<QRect> now = allMonitors(connection);
+        QVector<Monitor> now = allMonitors(connection);
         if (now == m_connection->last)
             return;
         m_connection->last = std::move(now);
@@ -158,16 +160,16 @@ MonitorWatch::~MonitorWatch()
         QCoreApplication::instance()->removeNativeEventFilter(m_connection.get());
 }
 
-QVector<QRect> MonitorWatch::monitorsOf(const QScreen* screen) const
+QVector<MonitorWatch::Monitor> MonitorWatch::monitorsOf(const QScreen* screen) const
 {
-    QVector<QRect> mine;
+    QVector<Monitor> mine;
     xcb_connection_t* connection = toolkitConnection();
     const xcb_window_t root = connection ? rootOf(screen) : 0;
     if (!root)
         return mine;
-    QVector<QRect> monitors = randrMonitors(connection, root);
+    QVector<Monitor> monitors = randrMonitors(connection, root);
     // Xephyr's RandR with Xinerama lists only the first head.
-    const QVector<QRect> heads = xineramaHeads(connection);
+    const QVector<Monitor> heads = xineramaHeads(connection);
     if (heads.size() > monitors.size())
         monitors = heads;
     // The toolkit's screens on the same X screen, in its order.
@@ -176,16 +178,16 @@ QVector<QRect> MonitorWatch::monitorsOf(const QScreen* screen) const
         if (rootOf(other) == root)
             siblings.append(other);
     }
-    for (const QRect& monitor : monitors) {
+    for (const Monitor& monitor : monitors) {
         const QScreen* owner = siblings.value(0);
         for (const QScreen* sibling : siblings) {
-            if (sibling->handle()->geometry().contains(monitor.center())) {
+            if (sibling->handle()->geometry().contains(monitor.area.center())) {
                 owner = sibling;
                 break;
             }
         }
         if (owner == screen)
-            mine.append(QHighDpi::fromNativePixels(monitor, screen));
+            mine.append({QHighDpi::fromNativePixels(monitor.area, screen), monitor.primary});
     }
     return mine;
 }
