@@ -113,7 +113,8 @@ std::vector<ScreenWindows::Entry> ScreenWindows::wantedEntries() const
     // Without the window system's word, the toolkit's primary screen; of a
     // split one, the monitor at its centre (the first when none is).
     QScreen* primary = QGuiApplication::primaryScreen();
-    auto first = std::find_if(wanted.begin(), wanted.end(), [primary](const Entry& entry) { return entry.screen == primary; });
+    auto first = std::find_if(wanted.begin(), wanted.end(),
+                              [primary](const Entry& entry) { return entry.screen == primary; });
     auto centre = std::find_if(wanted.begin(), wanted.end(), [primary](const Entry& entry) {
         return entry.screen == primary && entry.area.contains(primary->geometry().center());
     });

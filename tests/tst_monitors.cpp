@@ -12,6 +12,8 @@
 
 #include <QFile>
 
+#include <csignal>
+
 #include <algorithm>
 #include <memory>
 
@@ -163,6 +165,7 @@ private slots:
     void followsOutputs_data();
     void followsOutputs();
     void manyCyclesLeaveNothingBehind();
+    void runOutlivesItsMonitors();
     void everyXScreenAndHead_data();
     void everyXScreenAndHead();
     void waylandOutputsAndScale();
@@ -200,40 +203,57 @@ bool TestMonitors::resetOutputs()
 
 void TestMonitors::followsOutputs_data()
 {
+    QTest::addColumn<QString>("mode");
     QTest::addColumn<int>("screens");
     QTest::addColumn<QList<QStringList>>("changes");
     QTest::addColumn<QVector<QRect>>("clocks");
     QTest::addColumn<QVector<QRect>>("plains");
 
+    const QString full = QStringLiteral("/s");
+    const QString desktop = QStringLiteral("--root");
+    const QRect added(3200, 0, 1024, 768);
+    const QStringList addOutput = {"--output", "DUMMY2", "--mode", "1024x768", "--pos", "3200x0"};
     // The first case turns on an output that had no monitor yet: the toolkit
     // does not report it, the X server's list of monitors does.
-    QTest::newRow("output added") << 0 << QList<QStringList>{{"--output", "DUMMY2", "--mode", "1024x768", "--pos", "3200x0"}}
-                                  << QVector<QRect>{kMain, kSide, QRect(3200, 0, 1024, 768)} << QVector<QRect>{};
-    QTest::newRow("output removed") << 0 << QList<QStringList>{{"--output", "DUMMY1", "--off"}}
+    QTest::newRow("output added") << full << 0 << QList<QStringList>{addOutput}
+                                  << QVector<QRect>{kMain, kSide, added} << QVector<QRect>{};
+    QTest::newRow("output removed") << full << 0 << QList<QStringList>{{"--output", "DUMMY1", "--off"}}
                                     << QVector<QRect>{kMain} << QVector<QRect>{};
     QTest::newRow("screen grows")
-        << 0 << QList<QStringList>{{"--output", "DUMMY0", "--mode", "2048x1536", "--output", "DUMMY1", "--pos", "2048x0"}}
+        << full << 0
+        << QList<QStringList>{{"--output", "DUMMY0", "--mode", "2048x1536", "--output", "DUMMY1", "--pos", "2048x0"}}
         << QVector<QRect>{QRect(0, 0, 2048, 1536), QRect(2048, 0, 1280, 1024)} << QVector<QRect>{};
     QTest::newRow("screen shrinks")
-        << 0 << QList<QStringList>{{"--output", "DUMMY0", "--mode", "1024x768", "--output", "DUMMY1", "--pos", "1024x0"}}
+        << full << 0
+        << QList<QStringList>{{"--output", "DUMMY0", "--mode", "1024x768", "--output", "DUMMY1", "--pos", "1024x0"}}
         << QVector<QRect>{QRect(0, 0, 1024, 768), QRect(1024, 0, 1280, 1024)} << QVector<QRect>{};
     QTest::newRow("docked with the lid closed")
-        << 0 << QList<QStringList>{{"--output", "DUMMY0", "--off", "--output", "DUMMY1", "--mode", "1920x1200", "--pos", "0x0"}}
+        << full << 0
+        << QList<QStringList>{
+               {"--output", "DUMMY0", "--off", "--output", "DUMMY1", "--mode", "1920x1200", "--pos", "0x0"}}
         << QVector<QRect>{QRect(0, 0, 1920, 1200)} << QVector<QRect>{};
     QTest::newRow("monitor split in two")
-        << 0
+        << full << 0
         << QList<QStringList>{{"--setmonitor", "LEFT", "960/254x1080/286+0+0", "DUMMY0"},
                               {"--setmonitor", "RIGHT", "960/254x1080/286+960+0", "none"}}
         << QVector<QRect>{QRect(0, 0, 960, 1080), QRect(960, 0, 960, 1080), kSide} << QVector<QRect>{};
-    QTest::newRow("main monitor only, primary moves") << 1 << QList<QStringList>{{"--output", "DUMMY1", "--primary"}}
-                                                      << QVector<QRect>{kSide} << QVector<QRect>{kMain};
-    QTest::newRow("main monitor only, output added")
-        << 1 << QList<QStringList>{{"--output", "DUMMY2", "--mode", "1024x768", "--pos", "3200x0"}}
-        << QVector<QRect>{kMain} << QVector<QRect>{kSide, QRect(3200, 0, 1024, 768)};
+    QTest::newRow("main monitor only, primary moves")
+        << full << 1 << QList<QStringList>{{"--output", "DUMMY1", "--primary"}} << QVector<QRect>{kSide}
+        << QVector<QRect>{kMain};
+    QTest::newRow("main monitor only, output added") << full << 1 << QList<QStringList>{addOutput}
+                                                     << QVector<QRect>{kMain} << QVector<QRect>{kSide, added};
+    // The desktop clock, which a host starts without a window of its own.
+    QTest::newRow("desktop clock, output added") << desktop << 0 << QList<QStringList>{addOutput}
+                                                 << QVector<QRect>{kMain, kSide, added} << QVector<QRect>{};
+    QTest::newRow("desktop clock, output removed and screen grown")
+        << desktop << 0
+        << QList<QStringList>{{"--output", "DUMMY1", "--off", "--output", "DUMMY0", "--mode", "2048x1536"}}
+        << QVector<QRect>{QRect(0, 0, 2048, 1536)} << QVector<QRect>{};
 }
 
 void TestMonitors::followsOutputs()
 {
+    QFETCH(QString, mode);
     QFETCH(int, screens);
     QFETCH(QList<QStringList>, changes);
     QFETCH(QVector<QRect>, clocks);
@@ -244,7 +264,7 @@ void TestMonitors::followsOutputs()
 
     VesperaRun run(kExecutable, m_xorg->display());
     run.writeSettings(settingsFor(screens));
-    QVERIFY(run.start({QStringLiteral("/s")}));
+    QVERIFY(run.start({mode}));
     QString seen;
     QVERIFY2(waitForWindows(x, run.pid(), {kMain, kSide}, &seen), qPrintable(seen + QLatin1Char(' ') + run.report()));
 
@@ -253,8 +273,12 @@ void TestMonitors::followsOutputs()
     QVERIFY2(waitForWindows(x, run.pid(), clocks + plains, &seen), qPrintable(seen + QLatin1Char(' ') + run.report()));
     QVERIFY2(waitForPixels(x, clocks, plains, &seen), qPrintable(seen));
 
-    // The window that came last ends the run like any other.
-    QVERIFY(keyOn(x, run.pid(), (plains.isEmpty() ? clocks : plains).last()));
+    // The window that came last ends the run like any other; the desktop
+    // clock leaves input to the host, which ends it with a signal.
+    if (mode == QLatin1String("--root"))
+        run.sendSignal(SIGTERM);
+    else
+        QVERIFY(keyOn(x, run.pid(), (plains.isEmpty() ? clocks : plains).last()));
     QVERIFY2(run.waitForExit(testsupport::scaledMs(kHangTimeoutMs)), qPrintable(run.report()));
     QVERIFY2(run.exitedCleanly(), qPrintable(run.report()));
 }
@@ -285,9 +309,40 @@ void TestMonitors::manyCyclesLeaveNothingBehind()
     const qint64 finalKb = residentKb(run.pid());
     qInfo("resident after 10 cycles %lld kB, after %d cycles %lld kB", settledKb, kCycles, finalKb);
     QVERIFY(settledKb > 0 && finalKb > 0);
-    QVERIFY2(finalKb - settledKb < kGrowthLimitKb, qPrintable(QStringLiteral("%1 kB -> %2 kB").arg(settledKb).arg(finalKb)));
+    QVERIFY2(finalKb - settledKb < kGrowthLimitKb,
+             qPrintable(QStringLiteral("%1 kB -> %2 kB").arg(settledKb).arg(finalKb)));
 
     QVERIFY(keyOn(x, run.pid(), kSide));
+    QVERIFY2(run.waitForExit(testsupport::scaledMs(kHangTimeoutMs)), qPrintable(run.report()));
+    QVERIFY2(run.exitedCleanly(), qPrintable(run.report()));
+}
+
+void TestMonitors::runOutlivesItsMonitors()
+{
+    QVERIFY(resetOutputs());
+    XDisplay x(m_xorg->display());
+    VesperaRun run(kExecutable, m_xorg->display());
+    run.writeSettings(settingsFor(0) + "ManualClose=true\n");
+    QVERIFY(run.start({QStringLiteral("/s")}));
+    QString seen;
+    QVERIFY2(waitForWindows(x, run.pid(), {kMain, kSide}, &seen), qPrintable(seen + QLatin1Char(' ') + run.report()));
+
+    // Every monitor gone: the toolkit keeps a screen of the last one's size,
+    // which keeps its window, and the run goes on until a monitor comes back.
+    QVERIFY(m_xorg->xrandr({"--output", "DUMMY0", "--off", "--output", "DUMMY1", "--off"}));
+    QVERIFY2(waitForWindows(x, run.pid(), {kMain}, &seen), qPrintable(seen));
+    QTest::qWait(300);
+    QVERIFY2(run.isRunning(), qPrintable(run.report()));
+    QVERIFY(m_xorg->xrandr({"--output", "DUMMY1", "--mode", "1280x1024", "--pos", "0x0"}));
+    const QRect back(0, 0, 1280, 1024);
+    QVERIFY2(waitForWindows(x, run.pid(), {back}, &seen), qPrintable(seen + QLatin1Char(' ') + run.report()));
+    QVERIFY2(waitForPixels(x, {back}, {}, &seen), qPrintable(seen));
+
+    // Manual close as ever: a key leaves the window, the close request of the last window ends the run.
+    QVERIFY(keyOn(x, run.pid(), back));
+    QTest::qWait(300);
+    QVERIFY2(run.isRunning(), qPrintable(run.report()));
+    x.requestClose(x.programWindows(run.pid()).value(0));
     QVERIFY2(run.waitForExit(testsupport::scaledMs(kHangTimeoutMs)), qPrintable(run.report()));
     QVERIFY2(run.exitedCleanly(), qPrintable(run.report()));
 }
@@ -300,8 +355,8 @@ void TestMonitors::everyXScreenAndHead_data()
     QTest::addColumn<QStringList>("expected");
 
     const QStringList screens = {"-screen", "640x480", "-screen", "800x600", "-screen", "640x480"};
-    QTest::newRow("three X screens") << screens << 0
-                                     << QStringList{"0 0 0 640 480 clock", "1 0 0 800 600 clock", "2 0 0 640 480 clock"};
+    QTest::newRow("three X screens")
+        << screens << 0 << QStringList{"0 0 0 640 480 clock", "1 0 0 800 600 clock", "2 0 0 640 480 clock"};
     QTest::newRow("three X screens, main one only")
         << screens << 1 << QStringList{"0 0 0 640 480 clock", "1 0 0 800 600 plain", "2 0 0 640 480 plain"};
     QTest::newRow("three Xinerama heads")

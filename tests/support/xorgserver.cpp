@@ -63,11 +63,11 @@ XorgServer::XorgServer()
     // -displayfd picks a free display number and reports it; -noreset keeps
     // the server from resetting whenever its last client leaves.
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(QStringLiteral("Xorg"),
-                    {QStringLiteral("-config"), config, QStringLiteral("-configdir"), m_dir.filePath(QStringLiteral("conf.d")),
-                     QStringLiteral("-logfile"), m_dir.filePath(QStringLiteral("Xorg.log")), QStringLiteral("-displayfd"),
-                     QStringLiteral("1"), QStringLiteral("-noreset"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                     QStringLiteral("-sharevts"), QStringLiteral("-novtswitch"), QStringLiteral("-dpi"), QStringLiteral("96")});
+    const QStringList options = {"-config",   config,         "-configdir", m_dir.filePath(QStringLiteral("conf.d")),
+                                 "-logfile",  m_dir.filePath(QStringLiteral("Xorg.log")),
+                                 "-displayfd", "1",           "-noreset",   "-nolisten", "tcp",
+                                 "-sharevts", "-novtswitch",  "-dpi",       "96"};
+    m_process.start(QStringLiteral("Xorg"), options);
     QByteArray number;
     QElapsedTimer timer;
     timer.start();
