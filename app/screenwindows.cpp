@@ -2,6 +2,7 @@
 
 #include "clock/qtclock.h"
 #include "platform/monitorwatch.h"
+#include "platform/windowsystem.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -81,6 +82,12 @@ void ScreenWindows::dropScreen(QScreen* screen)
     }
     for (auto& window : gone)
         retire(std::move(window));
+    // A window of a monitor left may now lie under the workspace of the one
+    // that went; a new window is shown on top.
+    if (platform::outputLossHidesWindows()) {
+        for (Entry& entry : m_entries)
+            replace(entry);
+    }
     // The monitors left may have moved up or taken over the primary role.
     scheduleLayout();
 }

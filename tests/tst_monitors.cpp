@@ -140,6 +140,28 @@ int mixedBlocks(const QImage& image)
     return mixed;
 }
 
+// Whether the screenshot shows the clock from corner to corner, drawn at the
+// output's device pixels.
+bool showsSharpClock(const QImage& shot, QString* seen)
+{
+    const ClockPixels pixels = pixelsOf(shot);
+    const int mixed = mixedBlocks(shot);
+    *seen = QStringLiteral("%1x%2, %3, %4 blocks of 2 x 2 with more than one colour")
+                .arg(shot.width())
+                .arg(shot.height())
+                .arg(pixels.describe())
+                .arg(mixed);
+    if (shot.isNull() || !pixels.showsClock() || mixed <= 100)
+        return false;
+    const QRgb background = testsupport::kPinnedBackground.rgb() & 0xffffff;
+    for (const QPoint& corner : {QPoint(0, 0), QPoint(shot.width() - 1, 0), QPoint(0, shot.height() - 1),
+                                 QPoint(shot.width() - 1, shot.height() - 1)}) {
+        if ((shot.pixel(corner) & 0xffffff) != background)
+            return false;
+    }
+    return true;
+}
+
 qint64 residentKb(qint64 pid)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -169,6 +191,7 @@ private slots:
     void everyXScreenAndHead_data();
     void everyXScreenAndHead();
     void waylandOutputsAndScale();
+    void waylandOutputRemoved();
 
 private:
     bool resetOutputs();
@@ -448,19 +471,55 @@ void TestMonitors::waylandOutputsAndScale()
                  },
                  kHangTimeoutMs),
              qPrintable(run.report()));
-    int mixed = 0;
+    QString seen;
     const bool sharp = QTest::qWaitFor(
-        [&] {
-            shot = compositor.screenshot(QStringLiteral("HEADLESS-1"));
-            mixed = mixedBlocks(shot);
-            return shot.size() == QSize(1920, 1080) && pixelsOf(shot).showsClock() && mixed > 100;
-        },
-        kHangTimeoutMs);
-    QVERIFY2(sharp, qPrintable(QStringLiteral("%1x%2, %3; %4 blocks of 2 x 2 with more than one colour")
-                                   .arg(shot.width())
-                                   .arg(shot.height())
-                                   .arg(pixelsOf(shot).describe())
-                                   .arg(mixed)));
+        [&] { return showsSharpClock(compositor.screenshot(QStringLiteral("HEADLESS-1")), &seen); }, kHangTimeoutMs);
+    QVERIFY2(sharp, qPrintable(seen));
+
+    QVERIFY(compositor.typeKey(QStringLiteral("space")));
+    QVERIFY2(run.waitForExit(testsupport::scaledMs(kHangTimeoutMs)), qPrintable(run.report()));
+    QVERIFY2(run.exitedCleanly(), qPrintable(run.report()));
+}
+
+void TestMonitors::waylandOutputRemoved()
+{
+    // The compositor's outputs are windows on the test's own X server.
+    const QString display = qEnvironmentVariable("DISPLAY");
+    WaylandCompositor compositor(display);
+    if (!compositor.isRunning())
+        QSKIP(qPrintable(QStringLiteral("no sway on X11: ") + compositor.failure()));
+    XDisplay x(display);
+    QVERIFY(x.isOpen());
+    QVector<quint32> outputWindows;
+    for (const quint32 child : x.children(x.rootWindow())) {
+        if (x.isViewable(child) && x.geometry(child).size() == QSize(1024, 768))
+            outputWindows.append(child);
+    }
+    // Made in the order of the outputs, the first with the lower id.
+    std::sort(outputWindows.begin(), outputWindows.end());
+    QCOMPARE(outputWindows.size(), 2);
+
+    VesperaRun run(kExecutable, QString());
+    run.writeSettings(settingsFor(0));
+    testsupport::enterWaylandSession(run, compositor);
+    QVERIFY(run.start({QStringLiteral("/s")}));
+    QVERIFY2(compositor.waitForViews(run.pid(), 2).size() == 2, qPrintable(run.report()));
+
+    // The output at scale 1 goes; the one at scale 2 keeps its own clock,
+    // whole and sharp, and no window of the gone output lands on it.
+    x.requestClose(outputWindows.first());
+    QVector<WaylandView> views;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     views = compositor.views(run.pid());
+                     return views.size() == 1 && views.first().output == QLatin1String("X11-2");
+                 },
+                 kHangTimeoutMs),
+             qPrintable(QStringLiteral("%1 windows; %2").arg(views.size()).arg(run.report())));
+    QString seen;
+    QVERIFY2(QTest::qWaitFor([&] { return showsSharpClock(compositor.screenshot(QStringLiteral("X11-2")), &seen); },
+                             kHangTimeoutMs),
+             qPrintable(seen));
 
     QVERIFY(compositor.typeKey(QStringLiteral("space")));
     QVERIFY2(run.waitForExit(testsupport::scaledMs(kHangTimeoutMs)), qPrintable(run.report()));
