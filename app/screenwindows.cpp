@@ -102,9 +102,9 @@ std::vector<ScreenWindows::Entry> ScreenWindows::wantedEntries() const
     std::vector<Entry> wanted;
     bool primaryNamed = false;
     for (QScreen* screen : QGuiApplication::screens()) {
-        QVector<platform::MonitorWatch::Monitor> monitors = m_monitors->monitorsOf(screen);
-        if (monitors.isEmpty())
-            monitors.append({screen->geometry(), false});
+        const auto listed = m_monitors->monitorsOf(screen);
+        const QVector<platform::MonitorWatch::Monitor> monitors =
+            listed ? *listed : QVector<platform::MonitorWatch::Monitor>{{screen->geometry(), false}};
         for (const auto& monitor : monitors) {
             Entry entry;
             entry.screen = screen;

@@ -5,6 +5,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 
 class QScreen;
 
@@ -32,9 +33,10 @@ public:
     ~MonitorWatch() override;
 
     /// Returns the monitors that belong to the screen, in its logical coordinates: those whose centre lies on it,
-    /// and, on the first screen of its X screen, those that lie on no screen of the toolkit's; empty where the
-    /// window system lists none of its own.
-    QVector<Monitor> monitorsOf(const QScreen* screen) const;
+    /// and, on the first screen of its X screen, those that lie on no screen of the toolkit's. The list is empty
+    /// for a screen that another's monitor covers (two outputs joined into one monitor), and missing where the
+    /// window system lists no monitors of its own.
+    std::optional<QVector<Monitor>> monitorsOf(const QScreen* screen) const;
 
 signals:
     /// The window system's monitors may have changed.

@@ -15,9 +15,9 @@ MonitorWatch::MonitorWatch(QObject* parent)
 
 MonitorWatch::~MonitorWatch() = default;
 
-QVector<MonitorWatch::Monitor> MonitorWatch::monitorsOf(const QScreen*) const
+std::optional<QVector<MonitorWatch::Monitor>> MonitorWatch::monitorsOf(const QScreen*) const
 {
-    return {};
+    return std::nullopt;
 }
 
 } // namespace platform

@@ -160,18 +160,21 @@ MonitorWatch::~MonitorWatch()
         QCoreApplication::instance()->removeNativeEventFilter(m_connection.get());
 }
 
-QVector<MonitorWatch::Monitor> MonitorWatch::monitorsOf(const QScreen* screen) const
+std::optional<QVector<MonitorWatch::Monitor>> MonitorWatch::monitorsOf(const QScreen* screen) const
 {
-    QVector<Monitor> mine;
     xcb_connection_t* connection = toolkitConnection();
     const xcb_window_t root = connection ? rootOf(screen) : 0;
     if (!root)
-        return mine;
+        return std::nullopt;
     QVector<Monitor> monitors = randrMonitors(connection, root);
     // Xephyr's RandR with Xinerama lists only the first head.
     const QVector<Monitor> heads = xineramaHeads(connection);
     if (heads.size() > monitors.size())
         monitors = heads;
+    // With every output off, the toolkit's one screen stands for the display.
+    if (monitors.isEmpty())
+        return std::nullopt;
+    QVector<Monitor> mine;
     // The toolkit's screens on the same X screen, in its order.
     QVector<const QScreen*> siblings;
     for (const QScreen* other : QGuiApplication::screens()) {

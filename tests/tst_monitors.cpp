@@ -219,6 +219,7 @@ bool TestMonitors::resetOutputs()
     // Split monitors of an earlier case may be left; deleting one that is not there fails harmlessly.
     m_xorg->xrandr({QStringLiteral("--delmonitor"), QStringLiteral("LEFT")});
     m_xorg->xrandr({QStringLiteral("--delmonitor"), QStringLiteral("RIGHT")});
+    m_xorg->xrandr({QStringLiteral("--delmonitor"), QStringLiteral("BOTH")});
     return m_xorg->xrandr({"--output", "DUMMY0", "--mode", "1920x1080", "--pos", "0x0", "--primary",
                            "--output", "DUMMY1", "--mode", "1280x1024", "--pos", "1920x0",
                            "--output", "DUMMY2", "--off"});
@@ -260,6 +261,9 @@ void TestMonitors::followsOutputs_data()
         << QList<QStringList>{{"--setmonitor", "LEFT", "960/254x1080/286+0+0", "DUMMY0"},
                               {"--setmonitor", "RIGHT", "960/254x1080/286+960+0", "none"}}
         << QVector<QRect>{QRect(0, 0, 960, 1080), QRect(960, 0, 960, 1080), kSide} << QVector<QRect>{};
+    QTest::newRow("two outputs joined in one monitor")
+        << full << 0 << QList<QStringList>{{"--setmonitor", "BOTH", "3200/847x1080/286+0+0", "DUMMY0,DUMMY1"}}
+        << QVector<QRect>{QRect(0, 0, 3200, 1080)} << QVector<QRect>{};
     QTest::newRow("main monitor only, primary moves")
         << full << 1 << QList<QStringList>{{"--output", "DUMMY1", "--primary"}} << QVector<QRect>{kSide}
         << QVector<QRect>{kMain};
