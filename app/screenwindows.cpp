@@ -47,14 +47,6 @@ void ScreenWindows::open()
     connect(m_monitors, &platform::MonitorWatch::changed, this, &ScreenWindows::scheduleLayout);
 }
 
-QVector<QtClock*> ScreenWindows::windows() const
-{
-    QVector<QtClock*> windows;
-    for (const Entry& entry : m_entries)
-        windows.append(entry.window.get());
-    return windows;
-}
-
 void ScreenWindows::watchScreen(QScreen* screen)
 {
     if (m_watched.contains(screen))

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QRect>
 #include <QSet>
-#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -42,9 +41,6 @@ public:
 
     /// Opens one window on each monitor there is and follows the monitors from now on.
     void open();
-
-    /// Returns the windows, in the toolkit's order of the monitors.
-    QVector<QtClock*> windows() const;
 
 private:
     struct Entry {
