@@ -144,6 +144,7 @@ MonitorWatch::MonitorWatch(QObject* parent)
     QCoreApplication::instance()->installNativeEventFilter(m_connection.get());
     m_connection->last = allMonitors(connection);
     m_connection->poll.setInterval(kPollMs);
+    m_connection->poll.setTimerType(Qt::CoarseTimer);
     connect(&m_connection->poll, &QTimer::timeout, this, [this, connection] {
         QVector<Monitor> now = allMonitors(connection);
         if (now == m_connection->last)
