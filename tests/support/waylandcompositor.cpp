@@ -1,5 +1,6 @@
 #include "support/waylandcompositor.h"
 
+#include "support/processes.h"
 #include "support/vesperarun.h"
 
 #include <QDir>
@@ -300,17 +301,7 @@ void WaylandCompositor::stop()
 
 bool WaylandCompositor::runTool(const QString& program, const QStringList& arguments, QByteArray* output)
 {
-    QProcess tool;
-    tool.setProcessEnvironment(clientEnvironment());
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(kToolTimeoutMs)) {
-        tool.kill();
-        tool.waitForFinished(1000);
-        return false;
-    }
-    if (output)
-        *output = tool.readAllStandardOutput();
-    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    return testsupport::runTool(program, arguments, clientEnvironment(), output, kToolTimeoutMs);
 }
 
 QProcessEnvironment WaylandCompositor::clientEnvironment() const

@@ -1,5 +1,7 @@
 #include "support/xorgserver.h"
 
+#include "support/processes.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -98,24 +100,13 @@ XorgServer::~XorgServer()
     }
 }
 
-bool XorgServer::xrandr(const QStringList& arguments, QString* output)
+bool XorgServer::xrandr(const QStringList& arguments)
 {
     if (!isRunning())
         return false;
-    QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_display);
-    tool.setProcessEnvironment(environment);
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(QStringLiteral("xrandr"), arguments);
-    if (!tool.waitForFinished(kToolTimeoutMs)) {
-        tool.kill();
-        tool.waitForFinished(1000);
-        return false;
-    }
-    if (output)
-        *output = QString::fromLocal8Bit(tool.readAll());
-    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    return runTool(QStringLiteral("xrandr"), arguments, environment, nullptr, kToolTimeoutMs);
 }
 
 } // namespace testsupport

@@ -22,8 +22,8 @@ public:
     QString display() const { return m_display; }
     /// Returns why the server is not running, with the end of its log.
     QString failure() const { return m_failure; }
-    /// Runs xrandr on the server with the arguments; returns whether it succeeded, with what it printed.
-    bool xrandr(const QStringList& arguments, QString* output = nullptr);
+    /// Runs xrandr on the server with the arguments; returns whether it succeeded.
+    bool xrandr(const QStringList& arguments);
 
 private:
     QTemporaryDir m_dir;
