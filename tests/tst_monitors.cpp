@@ -152,6 +152,8 @@ private slots:
 
 private:
     bool resetOutputs();
+    bool startOnBothOutputs(VesperaRun& run, XDisplay& x, const QByteArray& settings, const QString& mode,
+                            QString* why);
 
     std::unique_ptr<XorgServer> m_xorg;
 };
@@ -180,6 +182,21 @@ bool TestMonitors::resetOutputs()
     return m_xorg->xrandr({"--output", "DUMMY0", "--mode", "1920x1080", "--pos", "0x0", "--primary",
                            "--output", "DUMMY1", "--mode", "1280x1024", "--pos", "1920x0",
                            "--output", "DUMMY2", "--off"});
+}
+
+bool TestMonitors::startOnBothOutputs(VesperaRun& run, XDisplay& x, const QByteArray& settings, const QString& mode,
+                                      QString* why)
+{
+    if (!resetOutputs()) {
+        *why = QStringLiteral("xrandr could not set the outputs back");
+        return false;
+    }
+    run.writeSettings(settings);
+    if (!run.start({mode}) || !waitForWindows(x, run.pid(), {kMain, kSide}, why)) {
+        *why += QLatin1Char(' ') + run.report();
+        return false;
+    }
+    return true;
 }
 
 void TestMonitors::followsOutputs_data()
@@ -242,15 +259,12 @@ void TestMonitors::followsOutputs()
     QFETCH(QList<QStringList>, changes);
     QFETCH(QVector<QRect>, clocks);
     QFETCH(QVector<QRect>, plains);
-    QVERIFY(resetOutputs());
     XDisplay x(m_xorg->display());
     QVERIFY(x.isOpen());
 
     VesperaRun run(kExecutable, m_xorg->display());
-    run.writeSettings(settingsFor(screens));
-    QVERIFY(run.start({mode}));
     QString seen;
-    QVERIFY2(waitForWindows(x, run.pid(), {kMain, kSide}, &seen), qPrintable(seen + QLatin1Char(' ') + run.report()));
+    QVERIFY2(startOnBothOutputs(run, x, settingsFor(screens), mode, &seen), qPrintable(seen));
 
     for (const QStringList& change : changes)
         QVERIFY2(m_xorg->xrandr(change), qPrintable(change.join(QLatin1Char(' '))));
@@ -269,13 +283,10 @@ void TestMonitors::followsOutputs()
 
 void TestMonitors::manyCyclesLeaveNothingBehind()
 {
-    QVERIFY(resetOutputs());
     XDisplay x(m_xorg->display());
     VesperaRun run(kExecutable, m_xorg->display());
-    run.writeSettings(settingsFor(0));
-    QVERIFY(run.start({QStringLiteral("/s")}));
     QString seen;
-    QVERIFY2(waitForWindows(x, run.pid(), {kMain, kSide}, &seen), qPrintable(seen + QLatin1Char(' ') + run.report()));
+    QVERIFY2(startOnBothOutputs(run, x, settingsFor(0), QStringLiteral("/s"), &seen), qPrintable(seen));
 
     const QRect added(3200, 0, 1024, 768);
     qint64 settledKb = 0;
@@ -303,13 +314,11 @@ void TestMonitors::manyCyclesLeaveNothingBehind()
 
 void TestMonitors::runOutlivesItsMonitors()
 {
-    QVERIFY(resetOutputs());
     XDisplay x(m_xorg->display());
     VesperaRun run(kExecutable, m_xorg->display());
-    run.writeSettings(settingsFor(0) + "ManualClose=true\n");
-    QVERIFY(run.start({QStringLiteral("/s")}));
     QString seen;
-    QVERIFY2(waitForWindows(x, run.pid(), {kMain, kSide}, &seen), qPrintable(seen + QLatin1Char(' ') + run.report()));
+    QVERIFY2(startOnBothOutputs(run, x, settingsFor(0) + "ManualClose=true\n", QStringLiteral("/s"), &seen),
+             qPrintable(seen));
 
     // Every monitor gone: the toolkit keeps a screen of the last one's size,
     // which keeps its window, and the run goes on until a monitor comes back.
