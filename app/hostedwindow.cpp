@@ -49,7 +49,6 @@ HostedWindow::HostedWindow(QScreen* screen, QWidget* parent)
         app->showSettingsIn(this);
     m_onDesktop = true;
     setGeometry(screen->geometry());
-    connect(screen, &QScreen::geometryChanged, this, [this](const QRect& geometry) { setGeometry(geometry); });
 }
 
 HostedWindow::~HostedWindow() = default;

@@ -7,6 +7,7 @@
 #include "app/savereport.h"
 #include "app/screenchoice.h"
 #include "app/xscreensaverlist.h"
+#include "app/screenwindows.h"
 #include "platform/displayprobe.h"
 #include "platform/quitsignals.h"
 #include "platform/windowsystem.h"
@@ -15,17 +16,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcessEnvironment>
-#include <QScreen>
-#include <QVector>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 namespace {
-
-using FullScreenWindows = QVector<std::shared_ptr<MainWindow>>;
-using HostedWindows = QVector<std::shared_ptr<HostedWindow>>;
 
 constexpr int kDisplayError = 1;
 constexpr int kHostError = 1;
@@ -78,47 +74,43 @@ bool endsAtOnce(const Arguments& arguments, const QString& program, int* exitCod
     }
 }
 
-// One clock window per screen, in the toolkit's order of the screens.
-FullScreenWindows openFullScreenWindows()
+// One full-screen clock window per monitor, following the monitors as they
+// come, go and change.
+std::unique_ptr<ScreenWindows> openFullScreenWindows()
 {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    FullScreenWindows windows(screens.size());
-    for (int i = 0; i < screens.size(); ++i) {
-        windows[i] = screenchoice::makeWindow(screens[i]);
-        // A window goes full screen on the screen that holds its position.
-        windows[i]->move(screens[i]->geometry().center());
-    }
-    for (int i = 0; i < screens.size(); ++i) {
-        // Without a window manager (a bare X server, a kiosk) nobody honours
-        // the full-screen request, so the window takes its screen's geometry
-        // itself.
-        windows[i]->setGeometry(screens[i]->geometry());
-        windows[i]->showFullScreen();
-    }
+    ScreenWindows::Recipe recipe;
+    recipe.make = [](QScreen*, bool primary) -> std::unique_ptr<QtClock> { return screenchoice::makeWindow(primary); };
+    recipe.show = [](QtClock* window) { window->showFullScreen(); };
+    recipe.primaryDiffers = screenchoice::primaryDiffers();
+    auto windows = std::make_unique<ScreenWindows>(std::move(recipe));
+    windows->open();
     return windows;
 }
 
-// The clock in the host's window, or without one on the desktop background
-// of every screen; empty when the host's window does not exist.
-HostedWindows openHostedWindows(quint32 host)
+// The clock in the host's window; without one, on the desktop background of
+// every monitor, following the monitors as they come, go and change.
+// Returns false when the host's window does not exist.
+bool openHostedWindows(quint32 host, std::unique_ptr<HostedWindow>* embedded, std::unique_ptr<ScreenWindows>* desktop)
 {
-    HostedWindows windows;
     if (host != 0) {
-        auto window = std::make_shared<HostedWindow>(host, nullptr);
+        auto window = std::make_unique<HostedWindow>(host, nullptr);
         if (window->isEmbedded()) {
             window->showHosted();
-            windows.append(window);
-            return windows;
+            *embedded = std::move(window);
+            return true;
         }
         // A root window named as the host means the desktop itself.
         if (!window->isOnRoot())
-            return windows;
+            return false;
     }
-    for (QScreen* screen : QGuiApplication::screens())
-        windows.append(std::make_shared<HostedWindow>(screen, nullptr));
-    for (const auto& window : windows)
-        window->showHosted();
-    return windows;
+    ScreenWindows::Recipe recipe;
+    recipe.make = [](QScreen* screen, bool) -> std::unique_ptr<QtClock> {
+        return std::make_unique<HostedWindow>(screen, nullptr);
+    };
+    recipe.show = [](QtClock* window) { static_cast<HostedWindow*>(window)->showHosted(); };
+    *desktop = std::make_unique<ScreenWindows>(std::move(recipe));
+    (*desktop)->open();
+    return true;
 }
 
 // A preview without a host ends at its first check, as the Windows host
@@ -189,8 +181,8 @@ int main(int argc, char** argv)
     if (endsAtOnce(arguments, program, &exitCode))
         return exitCode;
 
-    FullScreenWindows windows;
-    HostedWindows hosted;
+    std::unique_ptr<ScreenWindows> windows;
+    std::unique_ptr<HostedWindow> hosted;
     QtDialogSetting* settings = nullptr;
     Preview* preview = nullptr;
 
@@ -205,8 +197,7 @@ int main(int argc, char** argv)
         preview->show();
         break;
     case Arguments::Run::Hosted:
-        hosted = openHostedWindows(arguments.hostWindow);
-        if (hosted.isEmpty()) {
+        if (!openHostedWindows(arguments.hostWindow, &hosted, &windows)) {
             printError(QStringLiteral("no window 0x%1 (%2) to draw in")
                            .arg(arguments.hostWindow, 0, 16)
                            .arg(arguments.hostWindow));
@@ -226,8 +217,8 @@ int main(int argc, char** argv)
 
     // Windows first, then the dialog (which saves), then the preview; the
     // application object, which owns the active face, goes last.
-    windows.clear();
-    hosted.clear();
+    windows.reset();
+    hosted.reset();
     // A dialog the user closed waits for the answer on the display; one
     // still open was ended from outside (a signal), where nobody would.
     const bool closedByUser = settings && !settings->isVisible();

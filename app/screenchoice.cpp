@@ -4,24 +4,33 @@
 #include "app/plainwindow.h"
 #include "app/qtapplication.h"
 
-#include <QGuiApplication>
-
 namespace screenchoice {
 
-bool showsClock(int screens, const QScreen* screen, const QScreen* primary)
-{
-    if (screens != Settings::kPrimaryScreen)
-        return true;
-    return screen == primary;
-}
+namespace {
 
-std::shared_ptr<MainWindow> makeWindow(const QScreen* screen)
+int screensSetting()
 {
     const QtApplication* app = QtApplication::instance();
-    const int screens = app ? app->screens() : Settings::kEveryScreen;
-    if (showsClock(screens, screen, QGuiApplication::primaryScreen()))
-        return std::make_shared<MainWindow>(nullptr);
-    return std::make_shared<PlainWindow>(nullptr);
+    return app ? app->screens() : Settings::kEveryScreen;
+}
+
+} // namespace
+
+bool showsClock(int screens, bool primary)
+{
+    return screens != Settings::kPrimaryScreen || primary;
+}
+
+bool primaryDiffers()
+{
+    return screensSetting() == Settings::kPrimaryScreen;
+}
+
+std::unique_ptr<MainWindow> makeWindow(bool primary)
+{
+    if (showsClock(screensSetting(), primary))
+        return std::make_unique<MainWindow>(nullptr);
+    return std::make_unique<PlainWindow>(nullptr);
 }
 
 } // namespace screenchoice

@@ -3,16 +3,19 @@
 #include <memory>
 
 class MainWindow;
-class QScreen;
 
 /// Which monitors show the clock in a full-screen run, by the Screens setting.
 namespace screenchoice {
 
-/// Returns whether the screen shows the clock: every screen for kEveryScreen, only the primary one for
+/// Returns whether a monitor shows the clock: every monitor for kEveryScreen, only the primary one for
 /// kPrimaryScreen.
-bool showsClock(int screens, const QScreen* screen, const QScreen* primary);
+bool showsClock(int screens, bool primary);
 
-/// Makes the full-screen window of a screen under the application's Screens setting: a clock, or a plain window.
-std::shared_ptr<MainWindow> makeWindow(const QScreen* screen);
+/// Returns whether the application's Screens setting gives the primary monitor another window than the others.
+bool primaryDiffers();
+
+/// Makes the full-screen window of a monitor under the application's Screens setting, told whether that monitor
+/// is the primary one: a clock, or a plain window.
+std::unique_ptr<MainWindow> makeWindow(bool primary);
 
 } // namespace screenchoice

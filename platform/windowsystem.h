@@ -30,6 +30,11 @@ Session currentSession();
 /// Picks the toolkit's platform plug-in for this run (native Wayland in a Wayland session, X11 otherwise, QT_QPA_PLATFORM first); call before the application object exists.
 void chooseWindowSystem(WindowSystemNeed need);
 
+/// Returns whether losing a monitor may hide the full-screen windows left on the others, so that they must be made
+/// anew: a Wayland compositor moves the lost output's workspace onto another output and shows it there in place of
+/// the workspace that holds that output's window.
+bool outputLossHidesWindows();
+
 /// Waits, at most briefly, until the window system has answered everything sent so far; call after the last window is gone and before the application object is destroyed.
 void settleWindowSystem();
 

@@ -8,4 +8,11 @@ void settleWindowSystem()
 {
 }
 
+// Window systems other than Wayland keep each window where it is when a
+// monitor goes.
+bool outputLossHidesWindows()
+{
+    return false;
+}
+
 } // namespace platform

@@ -77,6 +77,13 @@ void waitForCallback(wl_display* display, wl_event_queue* queue, const bool& don
 
 } // namespace
 
+bool outputLossHidesWindows()
+{
+    // An X server keeps each window where it is; only the Wayland plug-in's
+    // windows live on a compositor's workspaces.
+    return toolkitDisplay() != nullptr;
+}
+
 void settleWindowSystem()
 {
     wl_display* display = toolkitDisplay();

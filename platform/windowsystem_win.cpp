@@ -8,4 +8,10 @@ void settleWindowSystem()
 {
 }
 
+// Windows keeps each window where it is when a monitor goes.
+bool outputLossHidesWindows()
+{
+    return false;
+}
+
 } // namespace platform

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools qt5-image-formats-plugins
           libqt5svg5 libx11-dev libxcb1-dev fonts-dejavu-core libbenchmark-dev
-          qtbase5-private-dev libwayland-dev qtwayland5)
+          qtbase5-private-dev libwayland-dev qtwayland5 libxcb-randr0-dev libxcb-xinerama0-dev)
 # Packages that not every release has: installed where the package lists know them.
 optional=()
 if [[ "${1:-}" == "--test" ]]; then
@@ -15,6 +15,8 @@ if [[ "${1:-}" == "--test" ]]; then
              clang                                          # the sanitizer and fuzz build
              xscreensaver xsecurelock                       # the real screen-saver hosts
              sway grim wtype                                # a headless Wayland compositor
+             xserver-xorg-core xserver-xorg-video-dummy     # Xorg whose outputs change at run time
+             x11-xserver-utils imagemagick                  # xrandr to change them, import to look
              dpkg-dev lintian desktop-file-utils man-db     # the .deb and its checks
              g++-mingw-w64-x86-64-posix)                    # syntax check of the Windows files
   # The sanitizer and libFuzzer runtimes: a package of their own since Debian 12

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -16,6 +18,10 @@ bool processAlive(qint64 pid);
 QStringList processArguments(qint64 pid);
 /// Returns the value of an environment variable of the process; a null string when it has none.
 QString processEnvironmentValue(qint64 pid, const QString& name);
+/// Runs a tool to its end in the environment, for at most the time given, and returns whether it exited with code 0;
+/// its standard output goes to output when one is given.
+bool runTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+             QByteArray* output = nullptr, int timeoutMs = 10000);
 
 /// Returns the peak resident memory of the process (VmHWM) in KiB, or -1.
 qint64 peakMemoryKib(qint64 pid);

@@ -1,6 +1,7 @@
 #include "support/waylandcompositor.h"
 
 #include "support/otheruser.h"
+#include "support/processes.h"
 #include "support/vesperarun.h"
 
 #include <QDir>
@@ -25,15 +26,28 @@ constexpr int kPollMs = 50;
 // that each key typed later reaches a client whose keyboard is already set up.
 const QString kKeyboardHoldMs = QStringLiteral("86400000");
 
-const QString kConfig = QStringLiteral(
+// Two headless outputs side by side.
+const QString kHeadlessConfig = QStringLiteral(
     "xwayland disable\n"
     "output HEADLESS-1 mode 1920x1080 position 0 0\n"
     "output HEADLESS-2 mode 1280x1024 position 1920 0\n"
     "exec swaymsg create_output\n");
 
-const QVector<QPair<QString, QRect>> kOutputs = {
+const QVector<QPair<QString, QRect>> kHeadlessOutputs = {
     {QStringLiteral("HEADLESS-1"), QRect(0, 0, 1920, 1080)},
     {QStringLiteral("HEADLESS-2"), QRect(1920, 0, 1280, 1024)},
+};
+
+// Two outputs in windows of an X server (1024 x 768 each), the second at
+// scale 2; closing an output's window removes the output.
+const QString kX11Config = QStringLiteral(
+    "xwayland disable\n"
+    "output X11-1 position 0 0\n"
+    "output X11-2 position 1024 0 scale 2\n");
+
+const QVector<QPair<QString, QRect>> kX11Outputs = {
+    {QStringLiteral("X11-1"), QRect(0, 0, 1024, 768)},
+    {QStringLiteral("X11-2"), QRect(1024, 0, 512, 384)},
 };
 
 QRect rectOf(const QJsonObject& node)
@@ -67,7 +81,9 @@ void collectViews(const QJsonObject& node, const QString& output, qint64 pid, QV
 
 } // namespace
 
-WaylandCompositor::WaylandCompositor()
+WaylandCompositor::WaylandCompositor(const QString& x11Display)
+    : m_x11Display(x11Display)
+    , m_outputs(x11Display.isEmpty() ? kHeadlessOutputs : kX11Outputs)
 {
     m_running = start() && waitUntilReady();
     if (!m_running && m_sway)
@@ -112,7 +128,8 @@ bool WaylandCompositor::start()
     }
     const QString config = runtime + QStringLiteral("/config");
     QFile file(config);
-    if (!file.open(QIODevice::WriteOnly) || file.write(kConfig.toUtf8()) != kConfig.size()) {
+    const QByteArray configText = (m_x11Display.isEmpty() ? kHeadlessConfig : kX11Config).toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(configText) != configText.size()) {
         m_failure = QStringLiteral("cannot write ") + config;
         return false;
     }
@@ -124,7 +141,13 @@ bool WaylandCompositor::start()
     environment.insert(QStringLiteral("HOME"), runtime);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    environment.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+    if (m_x11Display.isEmpty()) {
+        environment.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+    } else {
+        environment.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("x11"));
+        environment.insert(QStringLiteral("WLR_X11_OUTPUTS"), QString::number(kX11Outputs.size()));
+        environment.insert(QStringLiteral("DISPLAY"), m_x11Display);
+    }
     environment.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
     environment.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
     sway->setProcessEnvironment(environment);
@@ -168,14 +191,14 @@ bool WaylandCompositor::waitUntilReady()
             const QJsonArray outputs = QJsonDocument::fromJson(json).array();
             for (const QJsonValue& value : outputs) {
                 const QJsonObject output = value.toObject();
-                for (const auto& expected : kOutputs) {
+                for (const auto& expected : m_outputs) {
                     if (output.value(QStringLiteral("name")).toString() == expected.first
                         && output.value(QStringLiteral("active")).toBool() && rectOf(output) == expected.second)
                         ++placed;
                 }
             }
         }
-        if (placed == kOutputs.size())
+        if (placed == m_outputs.size())
             break;
         if (m_sway->state() == QProcess::NotRunning || timer.elapsed() > kStartTimeoutMs) {
             m_failure = QStringLiteral("sway did not place both outputs: ") + QString::fromUtf8(json);
@@ -262,17 +285,7 @@ void WaylandCompositor::stop()
 
 bool WaylandCompositor::runTool(const QString& program, const QStringList& arguments, QByteArray* output)
 {
-    QProcess tool;
-    tool.setProcessEnvironment(clientEnvironment());
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(kToolTimeoutMs)) {
-        tool.kill();
-        tool.waitForFinished(1000);
-        return false;
-    }
-    if (output)
-        *output = tool.readAllStandardOutput();
-    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    return testsupport::runTool(program, arguments, clientEnvironment(), output, kToolTimeoutMs);
 }
 
 QProcessEnvironment WaylandCompositor::clientEnvironment() const

@@ -23,12 +23,12 @@ struct WaylandView {
     bool focused = false;
 };
 
-/// A private headless sway with two outputs side by side, HEADLESS-1 (1920 x 1080 at 0,0) and HEADLESS-2 (1280 x 1024 at 1920,0), and a keyboard held for key input; it refuses to run as root, so under root it runs as the unprivileged user nobody. Stopped on destruction.
+/// A private sway with two outputs side by side and a keyboard held for key input: headless, HEADLESS-1 (1920 x 1080 at 0,0) and HEADLESS-2 (1280 x 1024 at 1920,0); or in two windows of an X server, X11-1 (1024 x 768 at 0,0) and X11-2 (scale 2, 512 x 384 at 1024,0), where closing an output's window removes that output. It refuses to run as root, so under root it runs as the unprivileged user nobody. Stopped on destruction.
 class WaylandCompositor
 {
 public:
-    /// Starts the compositor and waits until both outputs are in place.
-    WaylandCompositor();
+    /// Starts the compositor, headless or with its outputs as windows on the X display, and waits until both outputs are in place.
+    explicit WaylandCompositor(const QString& x11Display = QString());
     ~WaylandCompositor();
 
     /// Returns whether the compositor runs with both outputs.
@@ -57,6 +57,8 @@ private:
     bool runTool(const QString& program, const QStringList& arguments, QByteArray* output = nullptr);
     QProcessEnvironment clientEnvironment() const;
 
+    const QString m_x11Display;
+    const QVector<QPair<QString, QRect>> m_outputs;
     std::unique_ptr<QTemporaryDir> m_runtime;
     std::unique_ptr<QProcess> m_sway;
     QProcess m_keyboard;

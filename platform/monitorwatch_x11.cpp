@@ -1,0 +1,199 @@
+#include "platform/monitorwatch.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <private/qhighdpiscaling_p.h>
+#include <qpa/qplatformnativeinterface.h>
+#include <qpa/qplatformscreen.h>
+
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+#include <xcb/xinerama.h>
+
+#include <cstdlib>
+
+// The toolkit makes its screens from RandR outputs (or, without RandR, from
+// Xinerama heads). It misses an output whose connection and mode change in
+// one step, it knows nothing of RandR 1.5 monitors (xrandr --setmonitor, one
+// output split in two or two outputs joined), and with Xinerama beside RandR
+// it sees the first head only. The X server's own monitor list has them all.
+
+namespace platform {
+
+namespace {
+
+constexpr int kPollMs = 500;
+
+template <typename T>
+struct FreeReply {
+    void operator()(T* reply) const { std::free(reply); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply<T>>;
+
+xcb_connection_t* toolkitConnection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    return native ? static_cast<xcb_connection_t*>(native->nativeResourceForIntegration("connection")) : nullptr;
+}
+
+xcb_window_t rootOf(const QScreen* screen)
+{
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    void* root = native ? native->nativeResourceForScreen("rootwindow", const_cast<QScreen*>(screen)) : nullptr;
+    return xcb_window_t(reinterpret_cast<quintptr>(root));
+}
+
+bool hasExtension(xcb_connection_t* connection, xcb_extension_t* extension)
+{
+    const xcb_query_extension_reply_t* data = xcb_get_extension_data(connection, extension);
+    return data && data->present;
+}
+
+using Monitor = MonitorWatch::Monitor;
+
+// The active RandR 1.5 monitors of the root window, in root coordinates.
+QVector<Monitor> randrMonitors(xcb_connection_t* connection, xcb_window_t root)
+{
+    QVector<Monitor> monitors;
+    if (!hasExtension(connection, &xcb_randr_id))
+        return monitors;
+    Reply<xcb_randr_query_version_reply_t> version(
+        xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5), nullptr));
+    if (!version || version->major_version < 1 || (version->major_version == 1 && version->minor_version < 5))
+        return monitors;
+    Reply<xcb_randr_get_monitors_reply_t> reply(
+        xcb_randr_get_monitors_reply(connection, xcb_randr_get_monitors(connection, root, 1), nullptr));
+    if (!reply)
+        return monitors;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
+        if (it.data->width > 0 && it.data->height > 0)
+            monitors.append({QRect(it.data->x, it.data->y, it.data->width, it.data->height), it.data->primary != 0});
+    }
+    return monitors;
+}
+
+// The Xinerama heads, which span the one X screen a Xinerama server has.
+QVector<Monitor> xineramaHeads(xcb_connection_t* connection)
+{
+    QVector<Monitor> heads;
+    if (!hasExtension(connection, &xcb_xinerama_id))
+        return heads;
+    Reply<xcb_xinerama_is_active_reply_t> active(
+        xcb_xinerama_is_active_reply(connection, xcb_xinerama_is_active(connection), nullptr));
+    if (!active || !active->state)
+        return heads;
+    Reply<xcb_xinerama_query_screens_reply_t> reply(
+        xcb_xinerama_query_screens_reply(connection, xcb_xinerama_query_screens(connection), nullptr));
+    if (!reply)
+        return heads;
+    for (auto it = xcb_xinerama_query_screens_screen_info_iterator(reply.get()); it.rem;
+         xcb_xinerama_screen_info_next(&it)) {
+        if (it.data->width > 0 && it.data->height > 0)
+            heads.append({QRect(it.data->x_org, it.data->y_org, it.data->width, it.data->height), false});
+    }
+    return heads;
+}
+
+// The monitors of every root window and the Xinerama heads, to compare.
+QVector<Monitor> allMonitors(xcb_connection_t* connection)
+{
+    QVector<Monitor> all = xineramaHeads(connection);
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it))
+        all += randrMonitors(connection, it.data->root) << Monitor();
+    return all;
+}
+
+} // namespace
+
+// Tells the watch of RandR changes that reach the toolkit's connection, which
+// has asked for them on every root window. A RandR 1.5 monitor that a client
+// adds or deletes sends no event at all: a look at the list twice a second
+// finds it.
+struct MonitorWatch::Connection : QAbstractNativeEventFilter {
+    MonitorWatch* watch = nullptr;
+    int randrEvents = -1;
+    QTimer poll;
+    QVector<Monitor> last;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, long*) override
+    {
+        if (randrEvents < 0 || type != "xcb_generic_event_t")
+            return false;
+        const int code = static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f;
+        if (code == randrEvents + XCB_RANDR_SCREEN_CHANGE_NOTIFY || code == randrEvents + XCB_RANDR_NOTIFY)
+            emit watch->changed();
+        return false;
+    }
+};
+
+MonitorWatch::MonitorWatch(QObject* parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("MonitorWatch"));
+    xcb_connection_t* connection = toolkitConnection();
+    if (!connection || !hasExtension(connection, &xcb_randr_id))
+        return;
+    m_connection = std::make_unique<Connection>();
+    m_connection->watch = this;
+    m_connection->randrEvents = xcb_get_extension_data(connection, &xcb_randr_id)->first_event;
+    QCoreApplication::instance()->installNativeEventFilter(m_connection.get());
+    m_connection->last = allMonitors(connection);
+    m_connection->poll.setInterval(kPollMs);
+    m_connection->poll.setTimerType(Qt::CoarseTimer);
+    connect(&m_connection->poll, &QTimer::timeout, this, [this, connection] {
+        QVector<Monitor> now = allMonitors(connection);
+        if (now == m_connection->last)
+            return;
+        m_connection->last = std::move(now);
+        emit changed();
+    });
+    m_connection->poll.start();
+}
+
+MonitorWatch::~MonitorWatch()
+{
+    if (m_connection && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(m_connection.get());
+}
+
+std::optional<QVector<MonitorWatch::Monitor>> MonitorWatch::monitorsOf(const QScreen* screen) const
+{
+    xcb_connection_t* connection = toolkitConnection();
+    const xcb_window_t root = connection ? rootOf(screen) : 0;
+    if (!root)
+        return std::nullopt;
+    QVector<Monitor> monitors = randrMonitors(connection, root);
+    // Xephyr's RandR with Xinerama lists only the first head.
+    const QVector<Monitor> heads = xineramaHeads(connection);
+    if (heads.size() > monitors.size())
+        monitors = heads;
+    // With every output off, the toolkit's one screen stands for the display.
+    if (monitors.isEmpty())
+        return std::nullopt;
+    QVector<Monitor> mine;
+    // The toolkit's screens on the same X screen, in its order.
+    QVector<const QScreen*> siblings;
+    for (const QScreen* other : QGuiApplication::screens()) {
+        if (rootOf(other) == root)
+            siblings.append(other);
+    }
+    for (const Monitor& monitor : monitors) {
+        const QScreen* owner = siblings.value(0);
+        for (const QScreen* sibling : siblings) {
+            if (sibling->handle()->geometry().contains(monitor.area.center())) {
+                owner = sibling;
+                break;
+            }
+        }
+        if (owner == screen)
+            mine.append({QHighDpi::fromNativePixels(monitor.area, screen), monitor.primary});
+    }
+    return mine;
+}
+
+} // namespace platform
