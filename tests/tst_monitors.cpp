@@ -3,6 +3,7 @@
 // time, and on Xephyr with several X screens and with Xinerama heads.
 #include "support/clockpixels.h"
 #include "support/nestedxserver.h"
+#include "support/sanitized.h"
 #include "support/testmain.h"
 #include "support/vesperarun.h"
 #include "support/xdisplay.h"
@@ -30,7 +31,7 @@ constexpr int kHangTimeoutMs = 10000;
 constexpr int kCycles = 100;
 // What a run may grow by over those cycles: far less than the frames of the
 // windows made and dropped (3 MB each).
-constexpr qint64 kGrowthLimitKb = 16 * 1024;
+[[maybe_unused]] constexpr qint64 kGrowthLimitKb = 16 * 1024;
 
 const QRect kMain(0, 0, 1920, 1080);
 const QRect kSide(1920, 0, 1280, 1024);
@@ -304,8 +305,11 @@ void TestMonitors::manyCyclesLeaveNothingBehind()
     const qint64 finalKb = residentKb(run.pid());
     qInfo("resident after 10 cycles %lld kB, after %d cycles %lld kB", settledKb, kCycles, finalKb);
     QVERIFY(settledKb > 0 && finalKb > 0);
+    // Under a sanitizer freed memory waits in quarantine, and LeakSanitizer checks the program's leaks at its exit.
+#ifndef VESPERA_SANITIZED
     QVERIFY2(finalKb - settledKb < kGrowthLimitKb,
              qPrintable(QStringLiteral("%1 kB -> %2 kB").arg(settledKb).arg(finalKb)));
+#endif
 
     QVERIFY(keyOn(x, run.pid(), kSide));
     QVERIFY2(run.waitForExit(testsupport::scaledMs(kHangTimeoutMs)), qPrintable(run.report()));
