@@ -92,6 +92,23 @@ void faceWithShadow(benchmark::State& state, QSize size, int mode)
     measureFrames(state, size, settings);
 }
 
+// The frame of a turning second over the last one, as a running clock draws it:
+// only the parts that changed, background and all.
+void secondTurn(benchmark::State& state, QSize size, int mode)
+{
+    const Settings settings = benchframe::settingsFor(QString(), 0, mode);
+    FrameComposer composer;
+    QImage image = benchframe::makeFrame(size);
+    const QDateTime moments[] = {benchframe::busyMoment().addSecs(-1), benchframe::busyMoment()};
+    composer.compose(image, moments[0], settings);
+    int next = 1;
+    for (auto _ : state) {
+        composer.compose(image, moments[next], settings);
+        next = 1 - next;
+        benchmark::ClobberMemory();
+    }
+}
+
 template <typename Function, typename... Args>
 void add(const std::string& name, Function function, Args... args)
 {
@@ -115,6 +132,8 @@ bool registerAll()
         add("Face/" + std::to_string(row.mode) + "-" + row.name.toStdString(), face, row.mode);
     for (const facetable::Face& row : facetable::faces())
         add("Shadow/" + std::to_string(row.mode) + "-" + row.name.toStdString(), faceWithShadow, row.mode);
+    for (const facetable::Face& row : facetable::faces())
+        add("Second/" + std::to_string(row.mode) + "-" + row.name.toStdString(), secondTurn, row.mode);
     return true;
 }
 

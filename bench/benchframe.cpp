@@ -80,6 +80,8 @@ Settings settingsFor(const QString& picture, int imageMode, int mode)
 
 void drawFrame(QImage& image, FrameComposer& composer, const Settings& settings)
 {
+    // Whole, as after a change of settings or size: the same moment again would draw nothing.
+    composer.invalidate();
     composer.compose(image, busyMoment(), settings);
 }
 

@@ -25,7 +25,7 @@ QImage makeFrame(const QSize& size);
 /// Returns the default settings with a plain black background or the given picture, its layout and a face.
 Settings settingsFor(const QString& picture, int imageMode, int mode);
 
-/// Renders one frame of the busy moment into image with the composer the clock widget draws through.
+/// Renders one whole frame of the busy moment into image with the composer the clock widget draws through.
 void drawFrame(QImage& image, FrameComposer& composer, const Settings& settings);
 
 /// Returns 31 December 23:59:59 of a leap year, where every face draws the most.

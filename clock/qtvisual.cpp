@@ -1,5 +1,7 @@
 #include "clock/qtvisual.h"
 
+#include <QPainter>
+
 QtVisual::QtVisual(QObject* parent)
     : QObject(parent)
 {
@@ -10,4 +12,10 @@ QVector<QtVisual::Part> QtVisual::parts(const QRectF& rect, const QDateTime& mom
                                         const QPaintDevice*) const
 {
     return {{rect, appearance(moment, settings)}};
+}
+
+bool QtVisual::clippedAway(const QPainter* painter, const QRectF& area)
+{
+    // The clip's bounding box, in the painter's own coordinates as the area is.
+    return painter->hasClipping() && !painter->clipBoundingRect().intersects(area);
 }

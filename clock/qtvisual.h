@@ -36,4 +36,8 @@ public:
     /// again in their areas, old and new, alone. By default the face is one part, the whole rectangle.
     virtual QVector<Part> parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
                                 const QPaintDevice* device) const;
+
+protected:
+    /// Returns whether nothing drawn inside area can show through the painter's clip, so a face may skip it.
+    static bool clippedAway(const QPainter* painter, const QRectF& area);
 };

@@ -32,9 +32,12 @@ void QtVisualAbacus::draw(QPainter* painter, const QRectF& rect, const QDateTime
     const QVector<int> maxima = clockcomponents::maxima(moment);
 
     const qreal rowHeight = rect.height() / kRows;
-    for (int i = 0; i < kRows; ++i)
-        drawAbacus(painter, QRectF(rect.x(), rect.y() + i * rowHeight, rect.width(), rowHeight), labels[i], values[i], maxima[i],
-                   settings);
+    const QVector<Part> rows = parts(rect, moment, settings, painter->device());
+    for (int i = 0; i < kRows; ++i) {
+        if (!clippedAway(painter, rows[i].area))
+            drawAbacus(painter, QRectF(rect.x(), rect.y() + i * rowHeight, rect.width(), rowHeight), labels[i],
+                       values[i], maxima[i], settings);
+    }
 }
 
 void QtVisualAbacus::drawAbacus(QPainter* painter, const QRectF& row, const QString& label, int value, int maximum,

@@ -26,8 +26,11 @@ void QtVisualBar::draw(QPainter* painter, const QRectF& rect, const QDateTime& m
 {
     const QVector<QString> labels = clockcomponents::labels(moment);
     const QVector<double> fractions = clockcomponents::fractions(moment);
-    for (int i = 0; i < clockcomponents::kCount; ++i)
-        drawBar(painter, clockcomponents::gridCell(rect, i), labels[i], fractions[i], settings);
+    const QVector<Part> cells = parts(rect, moment, settings, painter->device());
+    for (int i = 0; i < clockcomponents::kCount; ++i) {
+        if (!clippedAway(painter, cells[i].area))
+            drawBar(painter, clockcomponents::gridCell(rect, i), labels[i], fractions[i], settings);
+    }
 }
 
 void QtVisualBar::drawBar(QPainter* painter, const QRectF& cell, const QString& label, double fraction,

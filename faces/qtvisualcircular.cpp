@@ -26,8 +26,11 @@ void QtVisualCircular::draw(QPainter* painter, const QRectF& rect, const QDateTi
 {
     const QVector<double> values = clockcomponents::shownNumbers(moment);
     const QVector<double> fractions = clockcomponents::fractions(moment);
-    for (int k = 0; k < clockcomponents::kCount; ++k)
-        drawCircular(painter, clockcomponents::gridCell(rect, k), values[k], kFullCircle * fractions[k], settings);
+    const QVector<Part> cells = parts(rect, moment, settings, painter->device());
+    for (int k = 0; k < clockcomponents::kCount; ++k) {
+        if (!clippedAway(painter, cells[k].area))
+            drawCircular(painter, clockcomponents::gridCell(rect, k), values[k], kFullCircle * fractions[k], settings);
+    }
 }
 
 void QtVisualCircular::drawCircular(QPainter* painter, const QRectF& cell, double value, double span,

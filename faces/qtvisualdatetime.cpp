@@ -2,6 +2,8 @@
 
 #include "faces/textdrawing.h"
 
+#include <QPainter>
+
 QtVisualDateTime::QtVisualDateTime(QObject* parent)
     : QtVisual(parent)
 {
@@ -10,8 +12,15 @@ QtVisualDateTime::QtVisualDateTime(QObject* parent)
 
 void QtVisualDateTime::draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings)
 {
-    drawDateTime(painter, rect, moment, settings.dateFormat, settings.timeFormat, settings.colorText,
-                 settings.textShadow);
+    // As drawDateTime, but a line that cannot show through the clip is left out.
+    textdrawing::prepare(painter, settings.colorText);
+    const qreal half = rect.height() * 0.5;
+    const QRectF places[] = {rect.adjusted(0, 0, 0, -half), rect.adjusted(0, half, 0, 0)};
+    const QVector<Part> lines = parts(rect, moment, settings, painter->device());
+    for (int i = 0; i < 2; ++i) {
+        if (!clippedAway(painter, lines[i].area))
+            textdrawing::drawCentred(painter, places[i], lines[i].appearance, settings.textShadow);
+    }
 }
 
 void QtVisualDateTime::drawDateTime(QPainter* painter, const QRectF& rect, const QDateTime& moment,

@@ -22,8 +22,11 @@ void QtVisualPie::draw(QPainter* painter, const QRectF& rect, const QDateTime& m
 {
     const QVector<double> values = clockcomponents::shownNumbers(moment);
     const QVector<double> fractions = clockcomponents::fractions(moment);
-    for (int k = 0; k < clockcomponents::kCount; ++k)
-        drawPie(painter, clockcomponents::gridCell(rect, k), values[k], kFullCircle * fractions[k], settings);
+    const QVector<Part> cells = parts(rect, moment, settings, painter->device());
+    for (int k = 0; k < clockcomponents::kCount; ++k) {
+        if (!clippedAway(painter, cells[k].area))
+            drawPie(painter, clockcomponents::gridCell(rect, k), values[k], kFullCircle * fractions[k], settings);
+    }
 }
 
 void QtVisualPie::drawPie(QPainter* painter, const QRectF& cell, double value, double span,

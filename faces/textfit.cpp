@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPaintDevice>
+#include <QHash>
 #include <QRawFont>
 #include <QTextLayout>
 
@@ -134,7 +135,9 @@ QRectF inkOf(const QFont& font, const QPaintDevice* device, const QRectF& rect, 
     return ink;
 }
 
-Line fit(const QFont& font, const QPaintDevice* device, const QRectF& place, int flags, const QString& text)
+namespace {
+
+Line fitOnce(const QFont& font, const QPaintDevice* device, const QRectF& place, int flags, const QString& text)
 {
     Line line{font, place, QRectF(), false};
     if (text.isEmpty())
@@ -186,6 +189,35 @@ Line fit(const QFont& font, const QPaintDevice* device, const QRectF& place, int
     line.rect = place.translated(dx, dy);
     line.ink = ink.translated(dx, dy);
     line.changed = true;
+    return line;
+}
+
+} // namespace
+
+Line fit(const QFont& font, const QPaintDevice* device, const QRectF& place, int flags, const QString& text)
+{
+    // A running clock fits the same lines again and again, once to learn where
+    // a line goes and once to draw it, and a date for a whole day: laying out
+    // and measuring glyphs costs more than drawing them, so recent answers are kept.
+    constexpr int kKept = 64;
+    static QHash<QString, Line> kept;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|")
+                            .arg(font.key())
+                            .arg(device ? device->logicalDpiX() : 0)
+                            .arg(device ? device->logicalDpiY() : 0)
+                            .arg(place.x(), 0, 'g', 17)
+                            .arg(place.y(), 0, 'g', 17)
+                            .arg(place.width(), 0, 'g', 17)
+                            .arg(place.height(), 0, 'g', 17)
+                            .arg(flags)
+        + text;
+    const auto found = kept.constFind(key);
+    if (found != kept.constEnd())
+        return *found;
+    if (kept.size() >= kKept)
+        kept.clear();
+    const Line line = fitOnce(font, device, place, flags, text);
+    kept.insert(key, line);
     return line;
 }
 
