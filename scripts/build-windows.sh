@@ -88,19 +88,23 @@ build_from_source() {
   work=$(mktemp -d "$cache/source.XXXXXX")
   codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
   mkdir -p "$work/apt/lists/partial" "$work/apt/sources.list.d"
+  # The machine's own Debian mirror, where it names one.
   local mirror
-  mirror=$(grep -rhoE '^(deb|URIs:) +(\[[^]]*\] +)?https?://[^ ]+' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null \
-           | grep -oE 'https?://[^ ]+' | head -n1)
-  echo "deb-src ${mirror:-http://deb.debian.org/debian} $codename main" > "$work/apt/sources.list"
+  mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/* 2>/dev/null \
+           | grep -oE 'https?://[^ ]+/debian/?( |$)' | grep -v security | head -n1 | tr -d ' ')
+  mirror=${mirror:-http://deb.debian.org/debian}
+  printf 'deb-src %s %s main\ndeb-src %s %s-updates main\n' "$mirror" "$codename" "$mirror" "$codename" \
+    > "$work/apt/sources.list"
   local apt=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
              -o "Dir::State::Lists=$work/apt/lists")
+  # dpkg-source for the source, Wine's headers for the missing Wintab header.
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends dpkg-dev libwine-dev >/dev/null
   "${sudo[@]}" apt-get "${apt[@]}" update -qq
   (cd "$work" && apt-get "${apt[@]}" source --download-only "$qt_source_package")
   (cd "$work" && dpkg-source -x ./*.dsc src >/dev/null)
   grep -q "^$qt_version" <(cd "$work" && dpkg-parsechangelog -l src/debian/changelog -S Version) || {
     echo "build-windows: Debian's $qt_source_package is not Qt $qt_version" >&2; exit 1; }
   # The source has no src/3rdparty/wintab; Wine's headers stand in for it.
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends libwine-dev dpkg-dev >/dev/null
   local wintab=$work/src/src/3rdparty/wintab
   mkdir -p "$wintab"
   cp "$(dpkg -L libwine-dev | grep '/wintab\.h$' | head -n1)" "$wintab/wine_wintab.h"
@@ -128,7 +132,7 @@ else
 fi
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$toolkit" \
-      -DCMAKE_BUILD_TYPE=Release -DVESPERA_BUILD_TESTS=OFF -DVESPERA_BUILD_BENCH=OFF -DPython3_EXECUTABLE=/usr/bin/python3
+      -DQt5_DIR="$toolkit/lib/cmake/Qt5" -DCMAKE_BUILD_TYPE=Release -DVESPERA_BUILD_TESTS=OFF -DVESPERA_BUILD_BENCH=OFF -DPython3_EXECUTABLE=/usr/bin/python3
 cmake --build "$build" --parallel "$(nproc)"
 cmake --build "$build" --target windows-installer
 echo "build-windows: $build/Vespera.scr"

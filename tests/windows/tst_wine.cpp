@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,7 +28,12 @@ const QString kWindowsBuild = QStringLiteral(VESPERA_WINDOWS_BUILD_DIR);
 const QString kScreenSaver = kWindowsBuild + QStringLiteral("/Vespera.scr");
 const QString kPreviewHost = kWindowsBuild + QStringLiteral("/tests/windows/win32/previewhost.exe");
 const QString kAboutTest = kWindowsBuild + QStringLiteral("/tests/windows/win32/tst_winabout.exe");
+const QString kInstaller = kWindowsBuild + QStringLiteral("/Vespera-" VESPERA_VERSION "-setup.exe");
 const QString kKey = QStringLiteral("HKCU\\Software\\Vespera");
+const QString kDesktopKey = QStringLiteral("HKCU\\Control Panel\\Desktop");
+const QStringList kUninstallKeys{
+    QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vespera"),
+    QStringLiteral("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vespera")};
 
 // A run's start includes Wine's own; generous, to catch hangs only.
 const int kStartMs = testsupport::scaledMs(30000);
@@ -110,6 +116,8 @@ private slots:
     void brokenValuesTakeDefaults_data();
     void brokenValuesTakeDefaults();
     void aboutRowsComeFromWindows();
+    void selfContainedWithVersion();
+    void installerInstallsAndUninstalls();
 
 private:
     void pinClock();
@@ -163,6 +171,8 @@ void TestWine::fullScreen()
     QVERIFY(m_prefix->setText(kKey, QStringLiteral("ManualClose"), manualClose ? "true" : "false"));
     QVERIFY(m_x->movePointer(960, 540));
 
+    QElapsedTimer starting;
+    starting.start();
     WineRun run(*m_prefix, kScreenSaver, {QStringLiteral("/s")});
     const QVector<quint32> windows = m_x->waitForProgramWindows(run.pid(), 1, kStartMs);
     QVERIFY2(windows.size() == 1, qPrintable(run.report()));
@@ -170,6 +180,7 @@ void TestWine::fullScreen()
     QString pixels;
     const qint64 firstFrameMs = waitForClock([&] { return m_x->grab(QRect(0, 0, 1920, 1080)); }, &pixels);
     QVERIFY2(firstFrameMs >= 0, qPrintable(pixels));
+    qInfo("first frame %lld ms after the start", starting.elapsed());
     QVERIFY(m_x->cursorIsBlank());
 
     QVERIFY(m_x->xdotool({"windowfocus", "--sync", QString::number(windows.first())}));
@@ -382,6 +393,88 @@ void TestWine::aboutRowsComeFromWindows()
     QFile file(log);
     file.open(QIODevice::ReadOnly);
     QVERIFY2(result == 0, file.readAll().constData());
+}
+
+// Only Windows' own DLLs: none of the toolkit's, nor the compiler's runtime.
+void TestWine::selfContainedWithVersion()
+{
+    QProcess objdump;
+    objdump.start(QStringLiteral("x86_64-w64-mingw32-objdump"), {QStringLiteral("-p"), kScreenSaver});
+    QVERIFY(objdump.waitForFinished(kStartMs));
+    QStringList imports;
+    for (const QString& line : QString::fromLatin1(objdump.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("DLL Name:")))
+            imports.append(line.section(QLatin1Char(':'), 1).trimmed().toLower());
+    }
+    QVERIFY(imports.contains(QStringLiteral("kernel32.dll")));
+    for (const QString& dll : imports) {
+        QVERIFY2(!dll.startsWith(QLatin1String("qt5")) && !dll.startsWith(QLatin1String("libstdc++"))
+                     && !dll.startsWith(QLatin1String("libgcc")) && !dll.startsWith(QLatin1String("libwinpthread")),
+                 qPrintable(imports.join(QLatin1Char(' '))));
+    }
+
+    // The version resource: its texts are UTF-16, each name followed by its value.
+    QFile file(kScreenSaver);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray contents = file.readAll();
+    const auto utf16 = [](const QString& text) {
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
+    const auto entry = [&](const QString& name, const QString& value) {
+        QByteArray pattern = utf16(name);
+        pattern.append(2, '\0');
+        const int at = contents.indexOf(pattern);
+        // Values are aligned to four bytes after the name.
+        const int valueAt = (at + pattern.size() + 3) / 4 * 4;
+        return at >= 0 && contents.mid(valueAt, value.size() * 2 + 2) == utf16(value) + QByteArray(2, '\0');
+    };
+    QVERIFY(entry(QStringLiteral("ProductName"), QStringLiteral("Vespera")));
+    QVERIFY(entry(QStringLiteral("ProductVersion"), QStringLiteral(VESPERA_VERSION)));
+    QVERIFY(entry(QStringLiteral("FileVersion"), QStringLiteral(VESPERA_VERSION)));
+}
+
+// The installer run silently (/S) puts the program in place, registers its uninstaller and makes it the screen
+// saver; the uninstaller takes all of that away again.
+void TestWine::installerInstallsAndUninstalls()
+{
+    QVERIFY2(QFile::exists(kInstaller), qPrintable(kInstaller));
+    QCOMPARE(m_prefix->run(kInstaller, {QStringLiteral("/S")}, kStartMs), 0);
+
+    QMap<QString, RegistryValue> uninstall;
+    for (const QString& key : kUninstallKeys) {
+        if (uninstall.isEmpty())
+            uninstall = m_prefix->values(key);
+    }
+    QVERIFY(!uninstall.isEmpty());
+    const QString directory = uninstall.value(QStringLiteral("InstallLocation")).data;
+    QVERIFY(!directory.isEmpty());
+    QCOMPARE(uninstall.value(QStringLiteral("DisplayName")).data, QStringLiteral("Vespera"));
+    QCOMPARE(uninstall.value(QStringLiteral("DisplayVersion")).data, QStringLiteral(VESPERA_VERSION));
+    const QString program = directory + QStringLiteral("\\Vespera.scr");
+    QCOMPARE(m_prefix->values(kDesktopKey).value(QStringLiteral("SCRNSAVE.EXE")).data, program);
+
+    // Windows paths of the prefix's drive C: as Linux ones.
+    const auto linuxPath = [&](const QString& windows) {
+        QString path = windows;
+        path.replace(0, 2, m_prefix->path() + QStringLiteral("/drive_c"));
+        return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    };
+    QFile installed(linuxPath(program));
+    QVERIFY2(installed.exists(), qPrintable(installed.fileName()));
+    QCOMPARE(installed.size(), QFileInfo(kScreenSaver).size());
+    const QString uninstaller = directory + QStringLiteral("\\Uninstall.exe");
+    QVERIFY(QFile::exists(linuxPath(uninstaller)));
+
+    // The uninstaller copies itself away and runs from there; its files going show it has finished.
+    QCOMPARE(m_prefix->run(uninstaller, {QStringLiteral("/S")}, kStartMs), 0);
+    QElapsedTimer timer;
+    timer.start();
+    while (QFileInfo::exists(linuxPath(directory)) && timer.elapsed() < kStartMs)
+        QTest::qWait(100);
+    QVERIFY(!QFileInfo::exists(linuxPath(directory)));
+    for (const QString& key : kUninstallKeys)
+        QVERIFY2(m_prefix->values(key).isEmpty(), qPrintable(key));
+    QVERIFY(!m_prefix->values(kDesktopKey).contains(QStringLiteral("SCRNSAVE.EXE")));
 }
 
 int main(int argc, char** argv)
