@@ -5,6 +5,7 @@
 
 #include "app/qtapplication.h"
 #include "support/clockpixels.h"
+#include "support/nestedxserver.h"
 #include "support/testenvironment.h"
 #include "support/xdisplay.h"
 
@@ -18,6 +19,7 @@
 #include <memory>
 
 using testsupport::ClockPixels;
+using testsupport::NestedXServer;
 using testsupport::RegistryValue;
 using testsupport::WinePrefix;
 using testsupport::XDisplay;
@@ -107,6 +109,7 @@ private slots:
 
     void fullScreen_data();
     void fullScreen();
+    void fullScreenOnTwoMonitors();
     void preview();
     void previewWithoutHost_data();
     void previewWithoutHost();
@@ -120,7 +123,8 @@ private slots:
     void installerInstallsAndUninstalls();
 
 private:
-    void pinClock();
+    void pinClock() { pinClock(*m_prefix); }
+    static void pinClock(const WinePrefix& prefix);
     QMap<QString, RegistryValue> runSettings(const QString& program, const QStringList& arguments, const QString& key);
 
     std::unique_ptr<XDisplay> m_x;
@@ -148,10 +152,10 @@ void TestWine::init()
     m_prefix->reg({QStringLiteral("delete"), kKey, QStringLiteral("/f")});
 }
 
-void TestWine::pinClock()
+void TestWine::pinClock(const WinePrefix& prefix)
 {
-    QVERIFY(m_prefix->setText(kKey, QStringLiteral("ColorBackground"), testsupport::kPinnedBackground.name()));
-    QVERIFY(m_prefix->setText(kKey, QStringLiteral("ColorText"), testsupport::kPinnedText.name()));
+    QVERIFY(prefix.setText(kKey, QStringLiteral("ColorBackground"), testsupport::kPinnedBackground.name()));
+    QVERIFY(prefix.setText(kKey, QStringLiteral("ColorText"), testsupport::kPinnedText.name()));
 }
 
 void TestWine::fullScreen_data()
@@ -203,6 +207,38 @@ void TestWine::fullScreen()
     QCOMPARE(m_prefix->values(kKey).value(QStringLiteral("ManualClose")).data,
              QString::fromLatin1(manualClose ? "true" : "false"));
     QCOMPARE(m_prefix->values(kKey).size(), 3);
+}
+
+// Two heads side by side, which Wine learns of through Xinerama (with RandR it
+// would see the one output that a nested server's RandR reports).
+void TestWine::fullScreenOnTwoMonitors()
+{
+    NestedXServer nested({"-screen", "1280x720", "-screen", "1024x768", "+xinerama", "-extension", "RANDR"});
+    QVERIFY2(nested.isRunning(), qPrintable(nested.output()));
+    WinePrefix prefix(nested.display());
+    QVERIFY2(prefix.isReady(), qPrintable(prefix.error()));
+    QByteArray monitors;
+    QCOMPARE(prefix.run(kPreviewHost, {QStringLiteral("monitors")}, kStartMs, &monitors), 0);
+    if (monitors.trimmed() != "2")
+        QSKIP(qPrintable(QStringLiteral("Wine reports %1 monitors here").arg(QString::fromLatin1(monitors.trimmed()))));
+    pinClock(prefix);
+
+    XDisplay x(nested.display());
+    WineRun run(prefix, kScreenSaver, {QStringLiteral("/s")});
+    const QVector<quint32> windows = x.waitForProgramWindows(run.pid(), 2, kStartMs);
+    QVERIFY2(windows.size() == 2, qPrintable(run.report()));
+    QVector<QRect> covered;
+    for (quint32 window : windows)
+        covered.append(x.rootGeometry(window));
+    for (const QRect& head : {QRect(0, 0, 1280, 720), QRect(1280, 0, 1024, 768)}) {
+        QVERIFY2(covered.contains(head), qPrintable(QStringLiteral("%1 windows").arg(covered.size())));
+        QString pixels;
+        QVERIFY2(waitForClock([&] { return x.grab(head); }, &pixels) >= 0, qPrintable(pixels));
+    }
+    QVERIFY(x.xdotool({"windowfocus", "--sync", QString::number(windows.last())}));
+    QVERIFY(x.xdotool({"key", "a"}));
+    QVERIFY2(run.waitForExit(kExitMs), qPrintable(run.report()));
+    QVERIFY2(run.exitedCleanly(), qPrintable(run.report()));
 }
 
 void TestWine::preview()
