@@ -263,7 +263,7 @@ void TestWine::preview()
 
     WineRun run(*m_prefix, kScreenSaver, {QStringLiteral("/p"), fields.at(0)});
     // The preview becomes a visible child window covering the host's client area.
-    const QString covering = QStringLiteral("child 0 0 %1 %2").arg(fields.at(1), fields.at(2));
+    const QString covering = QStringLiteral("child 0 0 %1 %2 child-style").arg(fields.at(1), fields.at(2));
     QString child;
     QElapsedTimer embedding;
     embedding.start();

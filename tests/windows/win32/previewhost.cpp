@@ -2,8 +2,9 @@
 // it makes a window without a frame, all client area, filled with pure green, prints its
 // handle in decimal and its client size, and destroys the window when a line
 // "destroy" comes on its standard input. A line "child" makes it print the
-// rectangle of its first child window in client coordinates ("child X Y W H",
-// or "child none"), the preview once it is embedded. It stays running after that, until
+// rectangle of its first visible child window in client coordinates and its
+// style ("child X Y W H child-style"), or "child none": the preview once it is
+// embedded. It stays running after that, until
 // "quit" or the end of its input, so that a preview that ends has noticed the
 // window, not the process, going.
 //
@@ -96,8 +97,10 @@ int main(int argc, char** argv)
             RECT rect;
             if (child && IsWindowVisible(child) && GetWindowRect(child, &rect)) {
                 MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&rect), 2);
-                std::printf("child %ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
-                            rect.bottom - rect.top);
+                // Windows wants an embedded window to have the child style, not the pop-up one.
+                const bool childStyle = (GetWindowLongPtrW(child, GWL_STYLE) & (WS_CHILD | WS_POPUP)) == WS_CHILD;
+                std::printf("child %ld %ld %ld %ld %s\n", rect.left, rect.top, rect.right - rect.left,
+                            rect.bottom - rect.top, childStyle ? "child-style" : "pop-up-style");
             } else {
                 std::printf("child none\n");
             }
