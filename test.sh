@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Builds Vespera with its tests (installing what is missing) and runs every
-# test; then builds the same suite with AddressSanitizer,
-# UndefinedBehaviorSanitizer and LeakSanitizer, together with the libFuzzer
-# targets, in build-sanitize/ and runs that too.
+# Builds Vespera for Linux and Windows with its tests (installing what is
+# missing) and runs every test, the Windows program's under Wine; then builds
+# the same suite with AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer, together with the libFuzzer targets, in build-sanitize/ and
+# runs that too.
 set -euo pipefail
 cd "$(dirname "$0")"
+# The Windows program first (build-windows/), which the Wine tests of the
+# ordinary run start.
+./scripts/build-windows.sh
 ./scripts/setup.sh --test
 (cd build && ctest --output-on-failure --timeout 600 -j "$(nproc)")
 

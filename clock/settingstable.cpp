@@ -49,6 +49,25 @@ QString decodeText(const QVariant& stored, const QString&)
     return text(stored);
 }
 
+// The kinds of value a store hands back for texts, numbers and switches.
+bool isStoredForm(const QVariant& stored)
+{
+    switch (stored.type()) {
+    case QVariant::String:
+    case QVariant::StringList:
+    case QVariant::ByteArray:
+    case QVariant::Bool:
+    case QVariant::Int:
+    case QVariant::UInt:
+    case QVariant::LongLong:
+    case QVariant::ULongLong:
+    case QVariant::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool decodeBool(const QVariant& stored, bool fallback)
 {
     if (stored.type() == QVariant::Bool)
@@ -136,8 +155,13 @@ void load(const QSettings& store, const Settings& defaults, Settings& settings)
 {
     for (const Key& key : keys()) {
         // A missing key leaves the value as it was.
-        if (store.contains(key.name))
-            key.decode(store.value(key.name), defaults, settings);
+        if (!store.contains(key.name))
+            continue;
+        const QVariant stored = store.value(key.name);
+        // The registry decodes a text spelled as a serialized object
+        // (@Variant(…), @DateTime(…)) into that object, which no key's stored
+        // form is: it takes the default, as it does in a settings file.
+        key.decode(isStoredForm(stored) ? stored : key.encode(defaults), defaults, settings);
     }
 }
 

@@ -1,5 +1,8 @@
 #include "platform/hostwindow.h"
 
+#include <QGuiApplication>
+#include <QWindow>
+
 #include <windows.h>
 
 namespace platform {
@@ -25,9 +28,19 @@ bool reparentIntoHost(WId child, HostWindow host)
     // SetParent with no window would turn the preview into a desktop window.
     if (!isHost(host))
         return false;
-    SetLastError(ERROR_SUCCESS);
-    const HWND previous = SetParent(reinterpret_cast<HWND>(child), toHandle(host));
-    return previous != nullptr || GetLastError() == ERROR_SUCCESS;
+    // The toolkit is told of the new parent, so that it makes the window a
+    // child (placed and clipped in the host's client area, not a pop-up at
+    // its screen position) and keeps drawing it there.
+    QWindow* window = nullptr;
+    for (QWindow* candidate : QGuiApplication::allWindows()) {
+        if (candidate->handle() && candidate->winId() == child)
+            window = candidate;
+    }
+    QWindow* hostWindow = window ? QWindow::fromWinId(WId(toHandle(host))) : nullptr;
+    if (!hostWindow)
+        return false;
+    window->setParent(hostWindow);
+    return GetParent(reinterpret_cast<HWND>(child)) == toHandle(host);
 }
 
 QSize hostClientSize(HostWindow host)

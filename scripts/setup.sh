@@ -18,7 +18,7 @@ if [[ "${1:-}" == "--test" ]]; then
              xserver-xorg-core xserver-xorg-video-dummy     # Xorg whose outputs change at run time
              x11-xserver-utils imagemagick                  # xrandr to change them, import to look
              dpkg-dev lintian desktop-file-utils man-db     # the .deb and its checks
-             g++-mingw-w64-x86-64-posix)                    # syntax check of the Windows files
+             wine wine64 fonts-wine binutils-mingw-w64-x86-64)  # the Windows program's tests
   # The sanitizer and libFuzzer runtimes: a package of their own since Debian 12
   # and Ubuntu 24.04, part of clang's own packages before.
   optional+=(libclang-rt-dev)
@@ -51,5 +51,10 @@ if (( ${#missing[@]} + ${#missingOptional[@]} )); then
   fi
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+configure=()
+if [[ "${1:-}" == "--test" ]]; then
+  # The Wine tests run the program scripts/build-windows.sh builds there.
+  configure+=("-DVESPERA_WINDOWS_BUILD_DIR=$PWD/build-windows")
+fi
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${configure[@]}"
 cmake --build build --parallel "$(nproc)"

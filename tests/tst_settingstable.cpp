@@ -4,8 +4,10 @@
 #include "clock/settingstable.h"
 
 #include <QFile>
+#include <QRect>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSize>
 
 // Stored values as a hostile or unlucky hand leaves them: what loads, what
 // draws and what the next save writes back, key by key.
@@ -45,6 +47,8 @@ private slots:
     void fontSizeHeldToRange_data();
     void fontSizeHeldToRange();
     void hugePatternsRefused();
+    void storedObjectsTakeDefaults_data();
+    void storedObjectsTakeDefaults();
     void oldFileWithoutNewKeysLoads();
     void newKeysRoundTrip();
     void everySettingIsAChange();
@@ -140,6 +144,31 @@ void TestSettingsTable::storedValueLoadsAndSaves_data()
     // Only the two choices there are: any other number is a broken value.
     for (const char* broken : {"2", "-1", "abc", "1.5", "4294967297", ""})
         QTest::addRow("Screens '%s'", broken) << "Screens" << QString::fromLatin1(broken) << "0";
+}
+
+// A store may hand back an object rather than a text or a number: the
+// registry decodes a text spelled @Variant(...) or @DateTime(...) into one,
+// and a file one spelled @Rect(...) or @Size(...). A pattern would read it as
+// an empty text.
+void TestSettingsTable::storedObjectsTakeDefaults_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("object");
+    QTest::newRow("DateFormat as a rectangle") << "DateFormat" << QVariant(QRect(1, 2, 3, 4));
+    QTest::newRow("TimeFormat as a size") << "TimeFormat" << QVariant(QSize(5, 6));
+}
+
+void TestSettingsTable::storedObjectsTakeDefaults()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, object);
+    QSettings(testsupport::settingsStorePath(), QSettings::IniFormat).setValue(key, object);
+    auto* app = QtApplication::instance();
+    app->loadSettings();
+    for (const settingstable::Key& row : settingstable::keys()) {
+        if (row.name == key)
+            QCOMPARE(row.encode(app->settings()), row.encode(m_defaults));
+    }
 }
 
 void TestSettingsTable::storedValueLoadsAndSaves()
