@@ -99,12 +99,60 @@ QVector<Monitor> xineramaHeads(xcb_connection_t* connection)
     return heads;
 }
 
-// The monitors of every root window and the Xinerama heads, to compare.
-QVector<Monitor> allMonitors(xcb_connection_t* connection)
+// What the server offers to look at, which does not change while it runs.
+struct Sources {
+    bool randrMonitors = false;
+    bool xinerama = false;
+};
+
+Sources sourcesOf(xcb_connection_t* connection)
 {
-    QVector<Monitor> all = xineramaHeads(connection);
-    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it))
-        all += randrMonitors(connection, it.data->root) << Monitor();
+    Sources sources;
+    if (hasExtension(connection, &xcb_randr_id)) {
+        Reply<xcb_randr_query_version_reply_t> version(
+            xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5), nullptr));
+        sources.randrMonitors = version && (version->major_version > 1 || version->minor_version >= 5);
+    }
+    if (hasExtension(connection, &xcb_xinerama_id)) {
+        Reply<xcb_xinerama_is_active_reply_t> active(
+            xcb_xinerama_is_active_reply(connection, xcb_xinerama_is_active(connection), nullptr));
+        sources.xinerama = active && active->state;
+    }
+    return sources;
+}
+
+// The monitors of every root window and the Xinerama heads, to compare. Every
+// request goes out before the first answer is awaited: one round trip a look,
+// which a clock that is otherwise asleep makes twice a second.
+QVector<Monitor> allMonitors(xcb_connection_t* connection, const Sources& sources)
+{
+    xcb_xinerama_query_screens_cookie_t headsAsked{};
+    if (sources.xinerama)
+        headsAsked = xcb_xinerama_query_screens(connection);
+    QVector<xcb_randr_get_monitors_cookie_t> monitorsAsked;
+    if (sources.randrMonitors) {
+        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it))
+            monitorsAsked.append(xcb_randr_get_monitors(connection, it.data->root, 1));
+    }
+    QVector<Monitor> all;
+    if (sources.xinerama) {
+        Reply<xcb_xinerama_query_screens_reply_t> reply(
+            xcb_xinerama_query_screens_reply(connection, headsAsked, nullptr));
+        if (reply) {
+            for (auto it = xcb_xinerama_query_screens_screen_info_iterator(reply.get()); it.rem;
+                 xcb_xinerama_screen_info_next(&it))
+                all.append({QRect(it.data->x_org, it.data->y_org, it.data->width, it.data->height), false});
+        }
+    }
+    for (const xcb_randr_get_monitors_cookie_t& asked : monitorsAsked) {
+        Reply<xcb_randr_get_monitors_reply_t> reply(xcb_randr_get_monitors_reply(connection, asked, nullptr));
+        if (reply) {
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
+                 xcb_randr_monitor_info_next(&it))
+                all.append({QRect(it.data->x, it.data->y, it.data->width, it.data->height), it.data->primary != 0});
+        }
+        all.append(Monitor());
+    }
     return all;
 }
 
@@ -142,11 +190,12 @@ MonitorWatch::MonitorWatch(QObject* parent)
     m_connection->watch = this;
     m_connection->randrEvents = xcb_get_extension_data(connection, &xcb_randr_id)->first_event;
     QCoreApplication::instance()->installNativeEventFilter(m_connection.get());
-    m_connection->last = allMonitors(connection);
+    const Sources sources = sourcesOf(connection);
+    m_connection->last = allMonitors(connection, sources);
     m_connection->poll.setInterval(kPollMs);
     m_connection->poll.setTimerType(Qt::CoarseTimer);
-    connect(&m_connection->poll, &QTimer::timeout, this, [this, connection] {
-        QVector<Monitor> now = allMonitors(connection);
+    connect(&m_connection->poll, &QTimer::timeout, this, [this, connection, sources] {
+        QVector<Monitor> now = allMonitors(connection, sources);
         if (now == m_connection->last)
             return;
         m_connection->last = std::move(now);
