@@ -44,11 +44,12 @@ qint64 areaOf(const QRegion& region)
 } // namespace
 
 QRegion FrameComposer::changedRegion(const QImage& image, const QVector<QtVisual::Part>& parts,
-                                     const Settings& settings, const QRect& place, qreal ratio) const
+                                     const Settings& settings, const platform::FileIdentity& picture,
+                                     const QRect& place, qreal ratio) const
 {
     const QRegion whole(image.rect());
     if (!m_valid || image.size() != m_size || settings != m_settings || ratio != m_ratio || place != m_faceRect
-        || parts.size() != m_parts.size() || QtVisualBackground::pictureIdentity(settings) != m_picture)
+        || parts.size() != m_parts.size() || picture != m_picture)
         return whole;
     // The face's coordinates on the image, as compose() draws them.
     QTransform toImage;
@@ -76,9 +77,10 @@ QRegion FrameComposer::compose(QImage& image, const QDateTime& moment, const Set
     const qreal ratio = pixelRatio > 0 ? pixelRatio : 1.0;
     const QVector<QtVisual::Part> parts =
         visual->parts(QRectF(0, 0, place.width() / ratio, place.height() / ratio), moment, settings, &image);
-    const QRegion changed = changedRegion(image, parts, settings, place, ratio);
     // Taken before drawing: a file replaced while it is read shows at the next check.
-    m_picture = QtVisualBackground::pictureIdentity(settings);
+    const platform::FileIdentity picture = QtVisualBackground::pictureIdentity(settings);
+    const QRegion changed = changedRegion(image, parts, settings, picture, place, ratio);
+    m_picture = picture;
     if (!changed.isEmpty()) {
         QPainter painter(&image);
         // Everything is drawn, clipped to what changed: each pixel there comes out as in a whole frame.
@@ -87,7 +89,7 @@ QRegion FrameComposer::compose(QImage& image, const QDateTime& moment, const Set
         m_background.draw(&painter, rect, moment, settings);
         painter.setBrush(Qt::NoBrush);
         painter.setFont(settings.fontText);
-        // Faces lay out from a rectangle at the origin; moving the origin moves the whole face.
+        // The face is laid out at the origin of its place; moving the origin moves the whole face.
         // Without drift and scaling the painter keeps its plain transformation.
         if (!place.topLeft().isNull())
             painter.translate(place.topLeft());

@@ -62,7 +62,7 @@ private:
     /// Returns the part of the image that the face's new parts change from the last frame's, or the whole
     /// image when the frames have more than their parts in common to differ in.
     QRegion changedRegion(const QImage& image, const QVector<QtVisual::Part>& parts, const Settings& settings,
-                          const QRect& place, qreal ratio) const;
+                          const platform::FileIdentity& picture, const QRect& place, qreal ratio) const;
 
     // What the last frame was made from.
     bool m_valid = false;
