@@ -107,10 +107,32 @@ QVector<quint32> XDisplay::programWindows(qint64 pid)
 {
     QVector<quint32> result;
     for (const quint32 window : children(rootWindow())) {
-        if (windowPid(window) == pid && isViewable(window))
+        // A hint that shows under the pointer is not one of the program's windows.
+        if (windowPid(window) == pid && isViewable(window) && !isToolTip(window))
             result.append(window);
     }
     return result;
+}
+
+bool XDisplay::isToolTip(quint32 window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    bool toolTip = false;
+    // The toolkit may name more than one type, the most specific first.
+    if (XGetWindowProperty(m_display, window, atom("_NET_WM_WINDOW_TYPE"), 0, 8, False, XA_ATOM, &type, &format,
+                           &count, &remaining, &data) == Success
+        && data) {
+        const Atom wanted = atom("_NET_WM_WINDOW_TYPE_TOOLTIP");
+        const auto* types = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; type == XA_ATOM && format == 32 && i < count; ++i)
+            toolTip = toolTip || types[i] == wanted;
+        XFree(data);
+    }
+    return toolTip;
 }
 
 quint32 XDisplay::waitForEmbeddedWindow(quint32 host, qint64 pid, int timeoutMs)

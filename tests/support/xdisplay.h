@@ -27,7 +27,8 @@ public:
     /// Returns the root window of the default screen.
     quint32 rootWindow() const;
 
-    /// Returns the viewable top-level windows whose _NET_WM_PID is the given process, in stacking order.
+    /// Returns the viewable top-level windows whose _NET_WM_PID is the given process, tool tips left out, in
+    /// stacking order.
     QVector<quint32> programWindows(qint64 pid);
     /// Waits until the process has at least the given number of viewable top-level windows and returns them.
     QVector<quint32> waitForProgramWindows(qint64 pid, int count, int timeoutMs = 10000);
@@ -39,6 +40,8 @@ public:
     QRect geometry(quint32 window);
     /// Returns whether the window exists and is viewable.
     bool isViewable(quint32 window);
+    /// Returns whether the window is a tool tip (_NET_WM_WINDOW_TYPE_TOOLTIP).
+    bool isToolTip(quint32 window);
     /// Returns the window's children, bottom first.
     QVector<quint32> children(quint32 window);
     /// Returns the window's _NET_WM_PID, or 0.
