@@ -34,10 +34,12 @@ struct CleanCopy
 class CopiedSettings : private CleanCopy, public QSettings
 {
 public:
-    explicit CopiedSettings(const QByteArray& text)
+    explicit CopiedSettings(const QByteArray& text, bool utf8 = false)
         : CleanCopy(text)
         , QSettings(file.fileName(), QSettings::IniFormat)
     {
+        if (utf8)
+            setIniCodec("UTF-8");
     }
 
     /// Returns whether the copy could be made.
@@ -74,14 +76,34 @@ std::unique_ptr<QSettings> openNative(const QString& folder, const QString& appl
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, applicationName);
 }
 
-// Returns the file's text without its stored objects; dropped receives how many went.
-QByteArray cleanText(const QString& path, int* dropped)
+const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// A settings file's text as the toolkit is to read it.
+struct FileText
 {
-    *dropped = 0;
+    QByteArray text;    ///< without stored objects and without a byte-order mark
+    int dropped = 0;    ///< how many lines with stored objects went
+    bool utf8 = false;  ///< whether the file began with UTF-8's byte-order mark
+};
+
+// Returns the file's text without its stored objects. An editor may begin the
+// file with UTF-8's byte-order mark: the toolkit then reads the values as
+// UTF-8 but takes the mark into the first key when no [section] line comes
+// first, and writes UTF-8 again without the mark, which it then reads as
+// Latin-1, so every save garbled the user's accented letters once more. The
+// mark is taken off here and the file read as UTF-8 explicitly.
+FileText cleanText(const QString& path)
+{
+    FileText result;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return settingsfile::withoutStoredObjects(file.readAll(), dropped);
+        return result;
+    QByteArray text = file.readAll();
+    result.utf8 = text.startsWith(kUtf8Mark);
+    if (result.utf8)
+        text.remove(0, kUtf8Mark.size());
+    result.text = settingsfile::withoutStoredObjects(text, &result.dropped);
+    return result;
 }
 
 // Makes the folder and the missing ones above it, private to the user as the
@@ -142,11 +164,10 @@ std::unique_ptr<QSettings> openUserSettings(const QString&, const QString& appli
     if (folder.isEmpty())
         return std::make_unique<CopiedSettings>(QByteArray());
     // Opening reads the file but decodes no value yet.
-    int dropped = 0;
-    const QByteArray clean = cleanText(fileIn(folder, applicationName), &dropped);
-    if (dropped == 0)
+    const FileText clean = cleanText(fileIn(folder, applicationName));
+    if (clean.dropped == 0 && !clean.utf8)
         return openNative(folder, applicationName);
-    return std::make_unique<CopiedSettings>(clean);
+    return std::make_unique<CopiedSettings>(clean.text, clean.utf8);
 }
 
 SaveOutcome saveUserSettings(const QString&, const QString& applicationName,
@@ -164,10 +185,19 @@ SaveOutcome saveUserSettings(const QString&, const QString& applicationName,
     // file: the toolkit would say only that it failed, not why, and would
     // drop the file's permissions. The copy starts without the stored
     // objects, which the toolkit would decode whole to write them again.
-    int dropped = 0;
+    const FileText earlier = cleanText(outcome.file);
     QByteArray text;
     {
-        CopiedSettings copy(cleanText(outcome.file, &dropped));
+        // The toolkit writes UTF-8 one UTF-16 unit at a time, which loses a
+        // character beyond the first 65,536 such as an emoji: a file marked as
+        // UTF-8 is read as UTF-8 and written in the toolkit's own escapes,
+        // plain ASCII that reads the same whatever the mark.
+        CopiedSettings copy(earlier.utf8 ? QByteArray() : earlier.text);
+        if (earlier.utf8) {
+            const CopiedSettings marked(earlier.text, true);
+            for (const QString& key : marked.allKeys())
+                copy.setValue(key, marked.value(key));
+        }
         if (!copy.isCopied()) {
             outcome.reason = QStringLiteral("no temporary copy: ") + copy.copyError();
             return outcome;
@@ -181,6 +211,9 @@ SaveOutcome saveUserSettings(const QString&, const QString& applicationName,
         }
         text = written.readAll();
     }
+    // The mark stays, as the user's editor put it there.
+    if (earlier.utf8)
+        text.prepend(kUtf8Mark);
     outcome.reason = replaceFile(outcome.file, text);
     return outcome;
 }

@@ -70,6 +70,8 @@ private slots:
     void unknownModeDrawsDefaultFace_data();
     void unknownModeDrawsDefaultFace();
     void brokenFileLoadsWhatItCan();
+    void utf8MarkedFileKeepsItsText_data();
+    void utf8MarkedFileKeepsItsText();
     void startUpWithStoredModeOutOfRange();
     void otherApplicationNameReadsOtherFile();
 };
@@ -266,6 +268,47 @@ void TestSettings::brokenFileLoadsWhatItCan()
     QCOMPARE(app->imageMode(), 0);
     QCOMPARE(app->colorValue1(), QColor(Qt::lightGray));
     QCOMPARE(app->timeFormat(), QLocale().timeFormat(QLocale::LongFormat));
+}
+
+void TestSettings::utf8MarkedFileKeepsItsText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    // An editor's byte-order mark, then accented letters and a character
+    // beyond 16 bits written as UTF-8.
+    QTest::newRow("section first")
+        << QByteArray("\xEF\xBB\xBF[General]\nDateFormat=d. MMMM '\xC3\xA9t\xC3\xA9 \xF0\x9F\x95\x90'\nMode=3\n");
+    QTest::newRow("key first")
+        << QByteArray("\xEF\xBB\xBF" "DateFormat=d. MMMM '\xC3\xA9t\xC3\xA9 \xF0\x9F\x95\x90'\nMode=3\n");
+    QTest::newRow("line ends of another system")
+        << QByteArray("\xEF\xBB\xBF" "DateFormat=d. MMMM '\xC3\xA9t\xC3\xA9 \xF0\x9F\x95\x90'\r\nMode=3\r\n");
+}
+
+void TestSettings::utf8MarkedFileKeepsItsText()
+{
+    QFETCH(QByteArray, text);
+    writeStore(text);
+    const QString dateFormat = QString::fromUtf8("d. MMMM '\xC3\xA9t\xC3\xA9 \xF0\x9F\x95\x90'");
+    const QString timeFormat = QString::fromUtf8("HH '\xD1\x87' mm");
+    auto* app = QtApplication::instance();
+    app->loadSettings();
+    QCOMPARE(app->dateFormat(), dateFormat);
+    QCOMPARE(app->mode(), 3);
+
+    // Saved and read again, twice: nothing is garbled a little more each time.
+    app->setTimeFormat(timeFormat);
+    for (int save = 0; save < 2; ++save) {
+        QVERIFY(app->saveSettings().saved());
+        resetToDefaults(app);
+        app->loadSettings();
+        QCOMPARE(app->dateFormat(), dateFormat);
+        QCOMPARE(app->timeFormat(), timeFormat);
+        QCOMPARE(app->mode(), 3);
+    }
+    QFile file(testsupport::settingsStorePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QVERIFY(saved.startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(saved.count("DateFormat="), 1);
 }
 
 void TestSettings::startUpWithStoredModeOutOfRange()
