@@ -24,7 +24,10 @@ namespace platform {
 
 namespace {
 
-constexpr int kPollMs = 500;
+// A look costs a round trip to the server, two wake-ups of the program and
+// one of the server: twice a second that was most of what an idle clock
+// cost. Changes come as events; the look on a timer is a backstop only.
+constexpr int kPollMs = 5000;
 
 template <typename T>
 struct FreeReply {
@@ -158,26 +161,67 @@ QVector<Monitor> allMonitors(xcb_connection_t* connection, const Sources& source
 
 } // namespace
 
-// Tells the watch of RandR changes that reach the toolkit's connection, which
-// has asked for them on every root window. A RandR 1.5 monitor that a client
-// adds or deletes sends no event at all: a look at the list twice a second
-// finds it.
+// Follows the monitors on the toolkit's connection. RandR tells it of outputs
+// and modes on every root window; a RandR 1.5 monitor that a client adds or
+// deletes sends no RandR event, but the server then tells every client that
+// watches a root window's structure of a new configuration: on such an event
+// the list is looked at, and changes only when it differs.
 struct MonitorWatch::Connection : QAbstractNativeEventFilter {
     MonitorWatch* watch = nullptr;
+    xcb_connection_t* connection = nullptr;
+    Sources sources;
     int randrEvents = -1;
+    QVector<xcb_window_t> roots;
     QTimer poll;
     QVector<Monitor> last;
+
+    void look()
+    {
+        QVector<Monitor> now = allMonitors(connection, sources);
+        if (now == last)
+            return;
+        last = std::move(now);
+        emit watch->changed();
+    }
 
     bool nativeEventFilter(const QByteArray& type, void* message, long*) override
     {
         if (randrEvents < 0 || type != "xcb_generic_event_t")
             return false;
-        const int code = static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f;
+        const auto* event = static_cast<xcb_generic_event_t*>(message);
+        const int code = event->response_type & 0x7f;
         if (code == randrEvents + XCB_RANDR_SCREEN_CHANGE_NOTIFY || code == randrEvents + XCB_RANDR_NOTIFY)
             emit watch->changed();
+        else if (code == XCB_CONFIGURE_NOTIFY
+                 && roots.contains(reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window))
+            look();
         return false;
     }
 };
+
+namespace {
+
+// Adds the structure of every root window to what the connection hears of,
+// keeping what the toolkit asked for.
+QVector<xcb_window_t> watchRoots(xcb_connection_t* connection)
+{
+    QVector<xcb_window_t> roots;
+    QVector<xcb_get_window_attributes_cookie_t> asked;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it)) {
+        roots.append(it.data->root);
+        asked.append(xcb_get_window_attributes(connection, it.data->root));
+    }
+    for (int i = 0; i < roots.size(); ++i) {
+        Reply<xcb_get_window_attributes_reply_t> reply(
+            xcb_get_window_attributes_reply(connection, asked[i], nullptr));
+        const uint32_t mask = (reply ? reply->your_event_mask : 0) | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, roots[i], XCB_CW_EVENT_MASK, &mask);
+    }
+    xcb_flush(connection);
+    return roots;
+}
+
+} // namespace
 
 MonitorWatch::MonitorWatch(QObject* parent)
     : QObject(parent)
@@ -188,19 +232,15 @@ MonitorWatch::MonitorWatch(QObject* parent)
         return;
     m_connection = std::make_unique<Connection>();
     m_connection->watch = this;
+    m_connection->connection = connection;
+    m_connection->sources = sourcesOf(connection);
     m_connection->randrEvents = xcb_get_extension_data(connection, &xcb_randr_id)->first_event;
+    m_connection->roots = watchRoots(connection);
     QCoreApplication::instance()->installNativeEventFilter(m_connection.get());
-    const Sources sources = sourcesOf(connection);
-    m_connection->last = allMonitors(connection, sources);
+    m_connection->last = allMonitors(connection, m_connection->sources);
     m_connection->poll.setInterval(kPollMs);
     m_connection->poll.setTimerType(Qt::CoarseTimer);
-    connect(&m_connection->poll, &QTimer::timeout, this, [this, connection, sources] {
-        QVector<Monitor> now = allMonitors(connection, sources);
-        if (now == m_connection->last)
-            return;
-        m_connection->last = std::move(now);
-        emit changed();
-    });
+    connect(&m_connection->poll, &QTimer::timeout, this, [this] { m_connection->look(); });
     m_connection->poll.start();
 }
 
