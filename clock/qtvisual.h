@@ -31,9 +31,10 @@ public:
         QString appearance;
     };
 
-    /// Returns the parts of the face drawn into rect on the device at the moment, always the same number
-    /// for the same rect and settings: a frame that differs from the last one in some parts only is drawn
-    /// again in their areas, old and new, alone. By default the face is one part, the whole rectangle.
+    /// Returns the parts of the face drawn into rect on the device at the moment: a frame with as many parts
+    /// as the last one that differs from it in some parts only is drawn again in their areas, old and new,
+    /// alone; a frame with another number of parts is drawn whole. By default the face is one part, the
+    /// whole rectangle.
     virtual QVector<Part> parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
                                 const QPaintDevice* device) const;
 

@@ -16,10 +16,12 @@ void QtVisualDateTime::draw(QPainter* painter, const QRectF& rect, const QDateTi
     textdrawing::prepare(painter, settings.colorText);
     const qreal half = rect.height() * 0.5;
     const QRectF places[] = {rect.adjusted(0, 0, 0, -half), rect.adjusted(0, half, 0, 0)};
-    const QVector<Part> lines = parts(rect, moment, settings, painter->device());
+    const QString lines[] = {moment.date().toString(settings.dateFormat), moment.time().toString(settings.timeFormat)};
     for (int i = 0; i < 2; ++i) {
-        if (!clippedAway(painter, lines[i].area))
-            textdrawing::drawCentred(painter, places[i], lines[i].appearance, settings.textShadow);
+        const QRectF area = textdrawing::lineArea(settings.fontText, painter->device(), places[i], Qt::AlignCenter,
+                                                  lines[i], settings.textShadow);
+        if (!clippedAway(painter, area))
+            textdrawing::drawCentred(painter, places[i], lines[i], settings.textShadow);
     }
 }
 
@@ -47,8 +49,9 @@ QVector<QtVisual::Part> QtVisualDateTime::parts(const QRectF& rect, const QDateT
     const qreal half = rect.height() * 0.5;
     const QString date = moment.date().toString(settings.dateFormat);
     const QString time = moment.time().toString(settings.timeFormat);
-    const auto area = [&](const QRectF& place, const QString& text) {
-        return textdrawing::lineArea(settings.fontText, device, place, Qt::AlignCenter, text, settings.textShadow);
-    };
-    return {{area(rect.adjusted(0, 0, 0, -half), date), date}, {area(rect.adjusted(0, half, 0, 0), time), time}};
+    QVector<Part> parts = textdrawing::lineParts(settings.fontText, device, rect.adjusted(0, 0, 0, -half),
+                                                 Qt::AlignCenter, date, settings.textShadow);
+    parts += textdrawing::lineParts(settings.fontText, device, rect.adjusted(0, half, 0, 0), Qt::AlignCenter, time,
+                                    settings.textShadow);
+    return parts;
 }

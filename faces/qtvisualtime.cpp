@@ -29,5 +29,5 @@ QVector<QtVisual::Part> QtVisualTime::parts(const QRectF& rect, const QDateTime&
                                           const QPaintDevice* device) const
 {
     const QString text = moment.time().toString(settings.timeFormat);
-    return {{textdrawing::lineArea(settings.fontText, device, rect, Qt::AlignCenter, text, settings.textShadow), text}};
+    return textdrawing::lineParts(settings.fontText, device, rect, Qt::AlignCenter, text, settings.textShadow);
 }

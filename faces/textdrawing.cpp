@@ -3,9 +3,69 @@
 #include "faces/textfit.h"
 #include "faces/textshadow.h"
 
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 
 namespace textdrawing {
+
+namespace {
+
+// Antialiased glyph edges may touch the pixel around their box.
+constexpr qreal kEdge = 1.0;
+
+// Whether each glyph can be drawn, and so left out, on its own: its pixels then
+// depend on no other glyph of the line.
+bool glyphsStandAlone(const QFont& font, bool shadow)
+{
+    return !shadow && !font.underline() && !font.overline() && !font.strikeOut();
+}
+
+// Glyph by glyph pays on an image only; a device that keeps what is drawn
+// (a printer, a recording) gets the text as text.
+bool drawsPixels(QPainter* painter)
+{
+    const QPaintEngine* engine = painter->paintEngine();
+    return engine && engine->type() == QPaintEngine::Raster;
+}
+
+// Draws the glyphs of the line that may show through the painter's clip. The
+// toolkit draws glyphs this large as outlines, anew for every frame: leaving out
+// the ones that cannot show is most of what a turning second costs. Every glyph
+// that reaches into the clip is drawn as a whole frame draws it, so the pixels
+// there come out the same.
+void drawGlyphs(QPainter* painter, const textfit::Line& line, int flags, const QString& text)
+{
+    const bool clipped = painter->hasClipping();
+    const QRegion clip = clipped ? painter->clipRegion() : QRegion();
+    const qreal reach = kEdge + 1.0;
+    for (const QGlyphRun& run : textfit::glyphRunsOf(line.font, painter->device(), line.rect, flags, text)) {
+        if (!clipped) {
+            painter->drawGlyphRun(QPointF(), run);
+            continue;
+        }
+        const QRawFont raw = run.rawFont();
+        const QVector<quint32> glyphs = run.glyphIndexes();
+        const QVector<QPointF> positions = run.positions();
+        QVector<quint32> shownGlyphs;
+        QVector<QPointF> shownPositions;
+        for (int g = 0; g < glyphs.size(); ++g) {
+            const QRectF ink = raw.boundingRect(glyphs[g]).translated(positions[g]);
+            if (ink.isEmpty() || !clip.intersects(ink.adjusted(-reach, -reach, reach, reach).toAlignedRect()))
+                continue;
+            shownGlyphs.append(glyphs[g]);
+            shownPositions.append(positions[g]);
+        }
+        if (shownGlyphs.isEmpty())
+            continue;
+        QGlyphRun shown = run;
+        shown.setGlyphIndexes(shownGlyphs);
+        shown.setPositions(shownPositions);
+        painter->drawGlyphRun(QPointF(), shown);
+    }
+}
+
+} // namespace
 
 void prepare(QPainter* painter, const QColor& color)
 {
@@ -26,6 +86,10 @@ void drawLine(QPainter* painter, const QRectF& place, int flags, const QString& 
         textshadow::draw(painter, line.font, line.rect, flags, text, line.ink,
                          textshadow::contrasting(painter->pen().color()));
     // The painter's font stays the face's, for the lines that follow.
+    if (glyphsStandAlone(line.font, shadow) && drawsPixels(painter)) {
+        drawGlyphs(painter, line, flags, text);
+        return;
+    }
     if (line.changed)
         painter->setFont(line.font);
     painter->drawText(line.rect, flags, text, nullptr);
@@ -39,9 +103,28 @@ QRectF lineArea(const QFont& font, const QPaintDevice* device, const QRectF& pla
     const textfit::Line line = textfit::fit(font, device, place, flags, text);
     if (line.ink.isNull())
         return QRectF();
-    // Antialiased glyph edges may touch the pixel around their box.
-    const qreal margin = shadow ? textshadow::reach(line.font, device) : 1.0;
+    const qreal margin = shadow ? textshadow::reach(line.font, device) : kEdge;
     return line.ink.adjusted(-margin, -margin, margin, margin);
+}
+
+QVector<QtVisual::Part> lineParts(const QFont& font, const QPaintDevice* device, const QRectF& place, int flags,
+                                  const QString& text, bool shadow)
+{
+    const textfit::Line line = textfit::fit(font, device, place, flags, text);
+    if (!glyphsStandAlone(line.font, shadow))
+        return {{lineArea(font, device, place, flags, text, shadow), text}};
+    QVector<QtVisual::Part> parts;
+    parts.reserve(line.glyphs.size());
+    for (const textfit::Glyph& glyph : line.glyphs) {
+        // A glyph is the same picture only as the same glyph at the same place.
+        const QString appearance = QStringLiteral("%1@%2,%3")
+                                       .arg(glyph.index)
+                                       .arg(glyph.position.x(), 0, 'g', 17)
+                                       .arg(glyph.position.y(), 0, 'g', 17);
+        const QRectF area = glyph.ink.isEmpty() ? QRectF() : glyph.ink.adjusted(-kEdge, -kEdge, kEdge, kEdge);
+        parts.append({area, appearance});
+    }
+    return parts;
 }
 
 } // namespace textdrawing

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "clock/qtvisual.h"
+
 #include <QColor>
 #include <QRectF>
 #include <QString>
+#include <QVector>
 
 class QFont;
 class QPaintDevice;
@@ -25,5 +28,11 @@ void drawLine(QPainter* painter, const QRectF& place, int flags, const QString& 
 /// box, with shadow grown by the halo's reach; null for empty text.
 QRectF lineArea(const QFont& font, const QPaintDevice* device, const QRectF& place, int flags, const QString& text,
                 bool shadow);
+
+/// Returns the parts of what drawLine(painter, place, flags, text, shadow) draws with the font on the device:
+/// one a glyph, so that a line whose last digit turns is drawn again there only; the whole line as one
+/// part where a glyph's look depends on the others (a shadow, a line under or through the text).
+QVector<QtVisual::Part> lineParts(const QFont& font, const QPaintDevice* device, const QRectF& place, int flags,
+                                  const QString& text, bool shadow);
 
 } // namespace textdrawing

@@ -76,8 +76,8 @@ qreal shiftInto(qreal low, qreal high, qreal roomLow, qreal roomHigh)
 
 } // namespace
 
-QRectF inkOf(const QFont& font, const QPaintDevice* device, const QRectF& rect, int flags, const QString& text,
-             int* missingGlyphs)
+QVector<QGlyphRun> glyphRunsOf(const QFont& font, const QPaintDevice* device, const QRectF& rect, int flags,
+                               const QString& text)
 {
     // The text as drawText prepares it: its first length variant, tabs and returns as spaces, each
     // newline a line break.
@@ -107,8 +107,7 @@ QRectF inkOf(const QFont& font, const QPaintDevice* device, const QRectF& rect, 
         top += rect.height() - height;
     else if (flags & Qt::AlignVCenter)
         top += 0.5 * (rect.height() - height);
-    QRectF ink;
-    int missing = 0;
+    QVector<QGlyphRun> runs;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
         qreal left = rect.left();
@@ -116,18 +115,33 @@ QRectF inkOf(const QFont& font, const QPaintDevice* device, const QRectF& rect, 
             left += rect.width() - line.horizontalAdvance();
         else if (flags & Qt::AlignHCenter)
             left += 0.5 * (rect.width() - line.horizontalAdvance());
-        for (const QGlyphRun& run : line.glyphRuns()) {
-            const QRawFont raw = run.rawFont();
-            const QVector<quint32> glyphs = run.glyphIndexes();
-            const QVector<QPointF> positions = run.positions();
-            for (int g = 0; g < glyphs.size(); ++g) {
-                // Glyph 0 is every font's box for a character it lacks.
-                if (glyphs[g] == 0)
-                    ++missing;
-                const QRectF box = raw.boundingRect(glyphs[g]);
-                if (!box.isEmpty())
-                    ink |= box.translated(positions[g] + QPointF(left, top));
-            }
+        for (QGlyphRun run : line.glyphRuns()) {
+            QVector<QPointF> positions = run.positions();
+            for (QPointF& position : positions)
+                position += QPointF(left, top);
+            run.setPositions(positions);
+            runs.append(run);
+        }
+    }
+    return runs;
+}
+
+QRectF inkOf(const QFont& font, const QPaintDevice* device, const QRectF& rect, int flags, const QString& text,
+             int* missingGlyphs)
+{
+    QRectF ink;
+    int missing = 0;
+    for (const QGlyphRun& run : glyphRunsOf(font, device, rect, flags, text)) {
+        const QRawFont raw = run.rawFont();
+        const QVector<quint32> glyphs = run.glyphIndexes();
+        const QVector<QPointF> positions = run.positions();
+        for (int g = 0; g < glyphs.size(); ++g) {
+            // Glyph 0 is every font's box for a character it lacks.
+            if (glyphs[g] == 0)
+                ++missing;
+            const QRectF box = raw.boundingRect(glyphs[g]);
+            if (!box.isEmpty())
+                ink |= box.translated(positions[g]);
         }
     }
     if (missingGlyphs)
@@ -139,7 +153,7 @@ namespace {
 
 Line fitOnce(const QFont& font, const QPaintDevice* device, const QRectF& place, int flags, const QString& text)
 {
-    Line line{font, place, QRectF(), false};
+    Line line{font, place, QRectF(), false, {}};
     if (text.isEmpty())
         return line;
     int missing = 0;
@@ -216,7 +230,14 @@ Line fit(const QFont& font, const QPaintDevice* device, const QRectF& place, int
         return *found;
     if (kept.size() >= kKept)
         kept.clear();
-    const Line line = fitOnce(font, device, place, flags, text);
+    Line line = fitOnce(font, device, place, flags, text);
+    for (const QGlyphRun& run : glyphRunsOf(line.font, device, line.rect, flags, text)) {
+        const QRawFont raw = run.rawFont();
+        const QVector<quint32> glyphs = run.glyphIndexes();
+        const QVector<QPointF> positions = run.positions();
+        for (int g = 0; g < glyphs.size(); ++g)
+            line.glyphs.append({glyphs[g], positions[g], raw.boundingRect(glyphs[g]).translated(positions[g])});
+    }
     kept.insert(key, line);
     return line;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QRectF>
 #include <QString>
+#include <QVector>
 
 class QPaintDevice;
 
@@ -13,6 +15,14 @@ class QPaintDevice;
 /// gives it more of them: italic fallback faces often lack scripts that the upright ones have.
 namespace textfit {
 
+/// One glyph as drawText draws it: its index in its font, its pen position and its bounding box.
+struct Glyph
+{
+    quint32 index = 0;
+    QPointF position;
+    QRectF ink;
+};
+
 /// How to draw one line: hand drawText the font, the rectangle and the flags it was fitted with.
 struct Line
 {
@@ -22,7 +32,14 @@ struct Line
     QRectF ink;
     /// True when the font or the rectangle differ from what was asked for.
     bool changed = false;
+    /// Every glyph of the line, in the order drawText draws them.
+    QVector<Glyph> glyphs;
 };
+
+/// Returns the glyphs that drawText(rect, flags, text) draws with the font on the device, in runs of one
+/// font each, at the places it draws them.
+QVector<QGlyphRun> glyphRunsOf(const QFont& font, const QPaintDevice* device, const QRectF& rect, int flags,
+                               const QString& text);
 
 /// Returns the bounding box of the glyphs that drawText(rect, flags, text) draws with the font on the device;
 /// missingGlyphs, when given, receives how many characters it draws as the font's box for a missing glyph.
