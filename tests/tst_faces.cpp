@@ -101,6 +101,7 @@ void TestFaces::changedPartsEqualWholeFrame_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<bool>("secondTurn");
+    QTest::addColumn<int>("fontPoints");
 
     const QVector<QPair<const char*, QPair<QDateTime, QDateTime>>> turns{
         {"second", {QDateTime(QDate(2024, 5, 17), QTime(10, 15, 30)), QDateTime(QDate(2024, 5, 17), QTime(10, 15, 31))}},
@@ -113,15 +114,21 @@ void TestFaces::changedPartsEqualWholeFrame_data()
         for (const auto& turn : turns) {
             QTest::addRow("%s, %s turn", qPrintable(face.name), turn.first)
                 << face.mode << turn.second.first << turn.second.second << "plain" << QSize(960, 540) << 1.0
-                << (qstrcmp(turn.first, "second") == 0);
+                << (qstrcmp(turn.first, "second") == 0) << 28;
+            // Glyphs beyond the toolkit's glyph cache are filled as outlines, glyph by glyph where few changed.
+            QTest::addRow("%s, %s turn, large glyphs", qPrintable(face.name), turn.first)
+                << face.mode << turn.second.first << turn.second.second << "plain" << QSize(960, 540) << 1.0
+                << (qstrcmp(turn.first, "second") == 0) << 96;
         }
         const QDateTime second(QDate(2024, 5, 17), QTime(10, 15, 30));
         QTest::addRow("%s, over a picture with shadow", qPrintable(face.name))
-            << face.mode << second << second.addSecs(1) << "picture" << QSize(960, 540) << 1.0 << true;
+            << face.mode << second << second.addSecs(1) << "picture" << QSize(960, 540) << 1.0 << true << 28;
         QTest::addRow("%s, wide and short", qPrintable(face.name))
-            << face.mode << second << second.addSecs(61) << "plain" << QSize(1200, 90) << 1.0 << false;
+            << face.mode << second << second.addSecs(61) << "plain" << QSize(1200, 90) << 1.0 << false << 28;
         QTest::addRow("%s, device pixels twice logical", qPrintable(face.name))
-            << face.mode << second << second.addSecs(1) << "shadow" << QSize(960, 540) << 2.0 << true;
+            << face.mode << second << second.addSecs(1) << "shadow" << QSize(960, 540) << 2.0 << true << 28;
+        QTest::addRow("%s, device pixels twice logical, large glyphs", qPrintable(face.name))
+            << face.mode << second << second.addSecs(1) << "plain" << QSize(960, 540) << 2.0 << true << 48;
     }
 }
 
@@ -136,10 +143,11 @@ void TestFaces::changedPartsEqualWholeFrame()
     QFETCH(QSize, size);
     QFETCH(qreal, ratio);
     QFETCH(bool, secondTurn);
+    QFETCH(int, fontPoints);
 
     Settings settings = QtApplication::instance()->settings();
     settings.mode = mode;
-    settings.fontText = QFont(QStringLiteral("DejaVu Sans"), 28, QFont::Bold, true);
+    settings.fontText = QFont(QStringLiteral("DejaVu Sans"), fontPoints, QFont::Bold, true);
     settings.textShadow = look != QLatin1String("plain");
     QTemporaryDir dir;
     if (look == QLatin1String("picture")) {
@@ -153,6 +161,16 @@ void TestFaces::changedPartsEqualWholeFrame()
         settings.filenameImage = dir.filePath(QStringLiteral("picture.png"));
         QVERIFY(picture.save(settings.filenameImage));
         settings.imageMode = 2; // tiles, whose seams a part may cross
+    }
+
+    // The toolkit may draw a glyph it renders for the first time a shade apart from later draws of it
+    // (seen in an antialiased edge after other sizes and scales were drawn): a frame drawn first and
+    // thrown away leaves its caches as a clock that has run a while has them.
+    {
+        QImage warmUp(size, QImage::Format_RGB32);
+        FrameComposer thrownAway;
+        thrownAway.compose(warmUp, before, settings, ratio);
+        thrownAway.compose(warmUp, after, settings, ratio);
     }
 
     QImage updated(size, QImage::Format_RGB32);
