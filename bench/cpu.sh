@@ -59,8 +59,10 @@ png += chunk(b'IDAT', zlib.compress(bytes(rows), 6)) + chunk(b'IEND', b'')
 open(sys.argv[1], 'wb').write(png)
 PY
 
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Time on a processor in microseconds, every thread of the process: the
+# kernel's exact count, where the clock-tick figures of /proc/PID/stat are
+# samples too coarse for a program that wakes once a second.
+cpu_us() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s / 1000 }'; }
 
 # Starts a private Xvfb of the size with a black root: startServer SIZE; sets xvfb and display.
 display=""
@@ -84,14 +86,17 @@ settingsHome() {
 }
 
 # Runs one case: measure SIZE NAME SETTINGS-LINES...; a NAME starting with
-# "xclock" runs xclock -update 1 instead.
+# "xclock" runs xclock -update 1 instead, in its own small window or, as
+# "xclock -update 1, full screen", over the whole screen as the saver is.
 measure() {
   local size=$1 name=$2
   shift 2
   settingsHome "$@"
   local home=$work/home
   startServer "$size"
-  if [[ $name == xclock* ]]; then
+  if [[ $name == "xclock -update 1, full screen" ]]; then
+    DISPLAY=$display xclock -update 1 -geometry "$size+0+0" >/dev/null 2>&1 &
+  elif [[ $name == xclock* ]]; then
     DISPLAY=$display xclock -update 1 >/dev/null 2>&1 &
   else
     HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$work DISPLAY=$display QT_QPA_PLATFORM=xcb \
@@ -100,14 +105,14 @@ measure() {
   saver=$!
   sleep "$warmup"
   local p0 x0 p1 x1
-  p0=$(cpu_ticks "$saver"); x0=$(cpu_ticks "$xvfb")
+  p0=$(cpu_us "$saver"); x0=$(cpu_us "$xvfb")
   sleep "$seconds"
-  p1=$(cpu_ticks "$saver"); x1=$(cpu_ticks "$xvfb")
+  p1=$(cpu_us "$saver"); x1=$(cpu_us "$xvfb")
   local peak
   peak=$(awk '/^VmHWM:/ { printf "%.0f", $2 / 1024 }' "/proc/$saver/status")
   kill "$saver"; wait "$saver" 2>/dev/null || true; saver=""
   kill "$xvfb"; wait "$xvfb" 2>/dev/null || true; xvfb=""
-  awk -v n="$name" -v s="$size" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v t="$ticks" -v d="$seconds" -v m="$peak" \
+  awk -v n="$name" -v s="$size" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v t=1000000 -v d="$seconds" -v m="$peak" \
     'BEGIN { printf "| %s | %s | %.4f | %.4f | %.4f | %s |\n", s, n, p / t / d, x / t / d, (p + x) / t / d, m }'
 }
 
@@ -115,6 +120,7 @@ echo "| screen | what runs | program | X server | total | peak MB |"
 echo "|---|---|---|---|---|---|"
 for size in 1920x1080 3840x2160; do
   measure "$size" "xclock -update 1"
+  measure "$size" "xclock -update 1, full screen"
   for face in "${faces[@]}"; do
     measure "$size" "vespera /s, ${face#* }" "Mode=${face%% *}"
   done
