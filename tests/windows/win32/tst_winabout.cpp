@@ -56,6 +56,17 @@ DWORD processorMhzFromRegistry()
     return mhz;
 }
 
+// The processor's name as Windows keeps it, read from the processor itself at start.
+QString processorNameFromRegistry()
+{
+    wchar_t name[256] = {};
+    DWORD size = sizeof(name);
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
+                     L"ProcessorNameString", RRF_RT_REG_SZ, nullptr, name, &size) != ERROR_SUCCESS)
+        return QString();
+    return QString::fromWCharArray(name).simplified();
+}
+
 } // namespace
 
 /// The About dialog on Windows.
@@ -73,16 +84,14 @@ void TestWinAbout::machineRows()
 
     QCOMPARE(fieldText(&dialog, 2).toLower(), computerName().toLower());
 
-    // The name CPUID gives is the one the kernel lists; the speed is the
-    // registry's ~MHz as GHz with two decimals.
-    QFile cpuinfo(QStringLiteral("Z:\\proc\\cpuinfo"));
-    QVERIFY(cpuinfo.open(QIODevice::ReadOnly));
-    const QString kernelName = platform::cpuinfoValue(QString::fromLatin1(cpuinfo.readAll()), QStringLiteral("model name"));
-    QVERIFY(!kernelName.isEmpty());
+    // The name is the processor's own, as Windows lists it (a virtual
+    // machine's kernel may list another); the speed is the registry's ~MHz as
+    // GHz rounded to two decimals.
+    const QString name = processorNameFromRegistry();
+    QVERIFY(!name.isEmpty());
     const DWORD mhz = processorMhzFromRegistry();
     QVERIFY(mhz > 0);
-    QCOMPARE(fieldText(&dialog, 4),
-             QStringLiteral("%1 %2.%3 GHz").arg(kernelName).arg(mhz / 1000).arg(mhz % 1000 / 10, 2, 10, QLatin1Char('0')));
+    QCOMPARE(fieldText(&dialog, 4), QStringLiteral("%1 %2 GHz").arg(name, QString::number(mhz / 1000.0, 'f', 2)));
 
     SYSTEM_INFO system;
     GetNativeSystemInfo(&system);
