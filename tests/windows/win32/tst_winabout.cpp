@@ -1,7 +1,6 @@
 // Runs on Windows (under Wine in the tests): the About dialog's machine rows
 // read the Win32 sources, each compared here with the same fact asked of
-// Windows directly or, for the processor's name, of the Linux kernel beneath
-// Wine through drive Z:.
+// Windows directly.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -14,7 +13,6 @@
 #include "platform/systemfacts.h"
 #include "ui/qtdialogabout.h"
 
-#include <QFile>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
