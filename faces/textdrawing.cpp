@@ -34,12 +34,12 @@ bool drawsPixels(QPainter* painter)
 // the ones that cannot show is most of what a turning second costs. Every glyph
 // that reaches into the clip is drawn as a whole frame draws it, so the pixels
 // there come out the same.
-void drawGlyphs(QPainter* painter, const textfit::Line& line, int flags, const QString& text)
+void drawGlyphs(QPainter* painter, const textfit::Line& line)
 {
     const bool clipped = painter->hasClipping();
     const QRegion clip = clipped ? painter->clipRegion() : QRegion();
     const qreal reach = kEdge + 1.0;
-    for (const QGlyphRun& run : textfit::glyphRunsOf(line.font, painter->device(), line.rect, flags, text)) {
+    for (const QGlyphRun& run : line.runs) {
         if (!clipped) {
             painter->drawGlyphRun(QPointF(), run);
             continue;
@@ -87,7 +87,7 @@ void drawLine(QPainter* painter, const QRectF& place, int flags, const QString& 
                          textshadow::contrasting(painter->pen().color()));
     // The painter's font stays the face's, for the lines that follow.
     if (glyphsStandAlone(line.font, shadow) && drawsPixels(painter)) {
-        drawGlyphs(painter, line, flags, text);
+        drawGlyphs(painter, line);
         return;
     }
     if (line.changed)

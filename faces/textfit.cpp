@@ -1,5 +1,6 @@
 #include "faces/textfit.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPaintDevice>
@@ -126,38 +127,50 @@ QVector<QGlyphRun> glyphRunsOf(const QFont& font, const QPaintDevice* device, co
     return runs;
 }
 
-QRectF inkOf(const QFont& font, const QPaintDevice* device, const QRectF& rect, int flags, const QString& text,
-             int* missingGlyphs)
+namespace {
+
+// The bounding box of the runs' glyphs; missing receives how many are the font's box for a missing glyph.
+QRectF inkOfRuns(const QVector<QGlyphRun>& runs, int* missing)
 {
     QRectF ink;
-    int missing = 0;
-    for (const QGlyphRun& run : glyphRunsOf(font, device, rect, flags, text)) {
+    int lacking = 0;
+    for (const QGlyphRun& run : runs) {
         const QRawFont raw = run.rawFont();
         const QVector<quint32> glyphs = run.glyphIndexes();
         const QVector<QPointF> positions = run.positions();
         for (int g = 0; g < glyphs.size(); ++g) {
             // Glyph 0 is every font's box for a character it lacks.
             if (glyphs[g] == 0)
-                ++missing;
+                ++lacking;
             const QRectF box = raw.boundingRect(glyphs[g]);
             if (!box.isEmpty())
                 ink |= box.translated(positions[g]);
         }
     }
-    if (missingGlyphs)
-        *missingGlyphs = missing;
+    if (missing)
+        *missing = lacking;
     return ink;
+}
+
+} // namespace
+
+QRectF inkOf(const QFont& font, const QPaintDevice* device, const QRectF& rect, int flags, const QString& text,
+             int* missingGlyphs)
+{
+    return inkOfRuns(glyphRunsOf(font, device, rect, flags, text), missingGlyphs);
 }
 
 namespace {
 
 Line fitOnce(const QFont& font, const QPaintDevice* device, const QRectF& place, int flags, const QString& text)
 {
-    Line line{font, place, QRectF(), false, {}};
+    Line line{font, place, QRectF(), false, {}, {}};
     if (text.isEmpty())
         return line;
     int missing = 0;
-    line.ink = inkOf(font, device, place, flags, text, &missing);
+    // Laying the line out is most of the cost: the runs that measure it are kept to draw it.
+    line.runs = glyphRunsOf(font, device, place, flags, text);
+    line.ink = inkOfRuns(line.runs, &missing);
     if (missing > 0 && font.style() != QFont::StyleNormal) {
         // The toolkit falls back to other families in the same style only:
         // an Arabic date in an italic font finds an oblique face without
@@ -165,10 +178,12 @@ Line fitOnce(const QFont& font, const QPaintDevice* device, const QRectF& place,
         QFont upright = font;
         upright.setStyle(QFont::StyleNormal);
         int uprightMissing = 0;
-        const QRectF uprightInk = inkOf(upright, device, place, flags, text, &uprightMissing);
+        QVector<QGlyphRun> uprightRuns = glyphRunsOf(upright, device, place, flags, text);
+        const QRectF uprightInk = inkOfRuns(uprightRuns, &uprightMissing);
         if (uprightMissing < missing) {
             line.font = upright;
             line.ink = uprightInk;
+            line.runs = uprightRuns;
             line.changed = true;
         }
     }
@@ -202,8 +217,24 @@ Line fitOnce(const QFont& font, const QPaintDevice* device, const QRectF& place,
     line.font = fitted;
     line.rect = place.translated(dx, dy);
     line.ink = ink.translated(dx, dy);
+    line.runs = glyphRunsOf(line.font, device, line.rect, flags, text);
     line.changed = true;
     return line;
+}
+
+QHash<QString, Line>& keptLines()
+{
+    static QHash<QString, Line> kept;
+    static bool emptiedAtExit = false;
+    if (!emptiedAtExit) {
+        // The kept runs hold the toolkit's fonts, which must go before the application that made them.
+        qAddPostRoutine([] {
+            keptLines().clear();
+            emptiedAtExit = false;
+        });
+        emptiedAtExit = true;
+    }
+    return kept;
 }
 
 } // namespace
@@ -214,7 +245,7 @@ Line fit(const QFont& font, const QPaintDevice* device, const QRectF& place, int
     // a line goes and once to draw it, and a date for a whole day: laying out
     // and measuring glyphs costs more than drawing them, so recent answers are kept.
     constexpr int kKept = 64;
-    static QHash<QString, Line> kept;
+    QHash<QString, Line>& kept = keptLines();
     const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|")
                             .arg(font.key())
                             .arg(device ? device->logicalDpiX() : 0)
@@ -231,7 +262,7 @@ Line fit(const QFont& font, const QPaintDevice* device, const QRectF& place, int
     if (kept.size() >= kKept)
         kept.clear();
     Line line = fitOnce(font, device, place, flags, text);
-    for (const QGlyphRun& run : glyphRunsOf(line.font, device, line.rect, flags, text)) {
+    for (const QGlyphRun& run : line.runs) {
         const QRawFont raw = run.rawFont();
         const QVector<quint32> glyphs = run.glyphIndexes();
         const QVector<QPointF> positions = run.positions();

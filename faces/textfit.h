@@ -34,6 +34,8 @@ struct Line
     bool changed = false;
     /// Every glyph of the line, in the order drawText draws them.
     QVector<Glyph> glyphs;
+    /// The same glyphs in runs of one font each, ready to draw.
+    QVector<QGlyphRun> runs;
 };
 
 /// Returns the glyphs that drawText(rect, flags, text) draws with the font on the device, in runs of one
