@@ -58,28 +58,11 @@ QString appearance(const QDateTime& moment)
                              time.second());
 }
 
-QVector<QString> partAppearances(const QDateTime& moment)
-{
-    const QVector<QString> shownLabels = labels(moment);
-    const QVector<int> shownValues = values(moment);
-    const QVector<int> shownMaxima = maxima(moment);
-    const QVector<double> numbers = shownNumbers(moment);
-    QVector<QString> result;
-    for (int i = 0; i < kCount; ++i)
-        result << QStringLiteral("%1 %2/%3 %4").arg(shownLabels[i]).arg(shownValues[i]).arg(shownMaxima[i]).arg(numbers[i]);
-    return result;
-}
-
-QVector<QtVisual::Part> gridParts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
-                                  const QPaintDevice* device)
+QRectF cellArea(const QRectF& rect, int index, const Settings& settings, const QPaintDevice* device)
 {
     // Fitted text is never larger than the font, so neither is its halo.
     const qreal reach = settings.textShadow ? textshadow::reach(settings.fontText, device) : 0.0;
-    const QVector<QString> shown = partAppearances(moment);
-    QVector<QtVisual::Part> result;
-    for (int i = 0; i < kCount; ++i)
-        result.append({gridCell(rect, i).adjusted(-reach, -reach, reach, reach), shown[i]});
-    return result;
+    return gridCell(rect, index).adjusted(-reach, -reach, reach, reach);
 }
 
 QRectF gridCell(const QRectF& rect, int index)

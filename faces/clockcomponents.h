@@ -32,16 +32,11 @@ QVector<QString> labels(const QDateTime& moment);
 /// What the gauges and the abacus show of a moment: its local date and time to the second.
 QString appearance(const QDateTime& moment);
 
-/// What each component shows of a moment, in order: its label, value, maximum and shown number, so that
-/// a face can tell which of its parts changed from one frame to the next.
-QVector<QString> partAppearances(const QDateTime& moment);
-
 /// The cell of component index in the 3 x 2 grid that fills rect.
 QRectF gridCell(const QRectF& rect, int index);
 
-/// The parts of a face that draws each component inside its grid cell, text and its halo included: the
-/// cells, grown by the reach of the text shadow when it is on.
-QVector<QtVisual::Part> gridParts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
-                                  const QPaintDevice* device);
+/// Where a face that draws each component inside its grid cell may draw that of component index: the
+/// cell, grown by the reach of the text shadow when it is on.
+QRectF cellArea(const QRectF& rect, int index, const Settings& settings, const QPaintDevice* device);
 
 } // namespace clockcomponents

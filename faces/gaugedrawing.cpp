@@ -1,5 +1,6 @@
 #include "faces/gaugedrawing.h"
 
+#include "faces/gaugeparts.h"
 #include "faces/textdrawing.h"
 
 #include <QPainter>
@@ -44,6 +45,15 @@ void drawNumber(QPainter* painter, const QRectF& cell, double value, const QColo
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     // Plain digits, not localised.
     textdrawing::drawLine(painter, cell, kTextAlignment, QString::number(value, 'f', 0), shadow);
+}
+
+QVector<QtVisual::Part> gaugeParts(const QRectF& cell, double value, double span, const Settings& settings,
+                                   const QPaintDevice* device)
+{
+    const Gauge gauge = gaugeOf(cell);
+    return gaugeparts::quarterParts(gauge.square(gauge.diameter), span)
+        + gaugeparts::textParts(settings.fontText, device, cell, kTextAlignment, QString::number(value, 'f', 0),
+                                settings.textShadow);
 }
 
 } // namespace gaugedrawing

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "clock/qtvisual.h"
+#include "clock/settings.h"
+
 #include <QColor>
 #include <QPointF>
 #include <QRectF>
@@ -28,5 +31,11 @@ void drawOutline(QPainter* painter, const Gauge& gauge, const QColor& colour);
 /// Draws the value as whole digits centred in the cell in ColorText, made smaller if they would not fit,
 /// with the text shadow when asked.
 void drawNumber(QPainter* painter, const QRectF& cell, double value, const QColor& colour, bool shadow);
+
+/// Returns the parts of one gauge drawn in the cell: the four quarters of its outline's square, filled
+/// by span degrees clockwise from 12 o'clock, and the glyphs of the number drawNumber draws there with
+/// the settings' font and shadow.
+QVector<QtVisual::Part> gaugeParts(const QRectF& cell, double value, double span, const Settings& settings,
+                                   const QPaintDevice* device);
 
 } // namespace gaugedrawing

@@ -1,6 +1,7 @@
 #include "faces/qtvisualabacus.h"
 
 #include "faces/clockcomponents.h"
+#include "faces/gaugeparts.h"
 #include "faces/textdrawing.h"
 #include "faces/textshadow.h"
 
@@ -16,6 +17,8 @@ constexpr qreal kRodThicknessFactor = 0.02;
 constexpr qreal kRodThicknessAddend = 1.0;
 constexpr qreal kLabelSpaceFactor = 1.1;
 constexpr int kLabelAlignment = Qt::AlignRight | Qt::AlignVCenter;
+// A turning second draws again the band where a bead came or went.
+constexpr int kBeadBands = 16;
 
 } // namespace
 
@@ -32,11 +35,11 @@ void QtVisualAbacus::draw(QPainter* painter, const QRectF& rect, const QDateTime
     const QVector<int> maxima = clockcomponents::maxima(moment);
 
     const qreal rowHeight = rect.height() / kRows;
-    const QVector<Part> rows = parts(rect, moment, settings, painter->device());
     for (int i = 0; i < kRows; ++i) {
-        if (!clippedAway(painter, rows[i].area))
-            drawAbacus(painter, QRectF(rect.x(), rect.y() + i * rowHeight, rect.width(), rowHeight), labels[i],
-                       values[i], maxima[i], settings);
+        const QRectF row(rect.x(), rect.y() + i * rowHeight, rect.width(), rowHeight);
+        const Rod rod = rodOf(row, settings.fontText, labels[i], maxima[i]);
+        if (!clippedAway(painter, rowArea(row, rod, settings, painter->device())))
+            drawAbacus(painter, row, labels[i], values[i], maxima[i], settings);
     }
 }
 
@@ -48,14 +51,13 @@ void QtVisualAbacus::drawAbacus(QPainter* painter, const QRectF& row, const QStr
     const QColor c2 = settings.colorValue2;
 
     const qreal x = row.x();
-    const qreal cy = row.y() + kCentre * row.height();
-    const qreal thickness = kRodThicknessFactor * row.height() + kRodThicknessAddend;
-    const qreal rodLength = rodLengthOf(row, painter->font(), label);
-    painter->fillRect(QRectF(x, cy - kCentre * thickness, rodLength, thickness), c1);
+    const Rod rod = rodOf(row, painter->font(), label, maximum);
+    const qreal cy = rod.centreY;
+    const qreal thickness = rod.thickness;
+    painter->fillRect(QRectF(x, cy - kCentre * thickness, rod.length, thickness), c1);
 
     painter->setPen(c2);
-    // maximum beads span the rod exactly, whatever the row height.
-    const qreal radius = (kCentre * rodLength) / maximum;
+    const qreal radius = rod.radius;
     const qreal diameter = radius + radius;
     for (int k = 0; k < value; ++k) {
         const qreal left = x + k * diameter;
@@ -76,23 +78,51 @@ QVector<QtVisual::Part> QtVisualAbacus::parts(const QRectF& rect, const QDateTim
                                                const QPaintDevice* device) const
 {
     const QVector<QString> labels = clockcomponents::labels(moment);
+    const QVector<int> values = clockcomponents::values(moment);
     const QVector<int> maxima = clockcomponents::maxima(moment);
-    const QVector<QString> shown = clockcomponents::partAppearances(moment);
-    const qreal reach = settings.textShadow ? textshadow::reach(settings.fontText, device) : 0.0;
     const qreal rowHeight = rect.height() / kRows;
     QVector<Part> result;
     for (int i = 0; i < kRows; ++i) {
         const QRectF row(rect.x(), rect.y() + i * rowHeight, rect.width(), rowHeight);
-        // Beads as wide as a short row is high overflow it, and a label wider than the row turns the
-        // rod back to the left of it: the part holds all of them.
-        const qreal rodLength = rodLengthOf(row, settings.fontText, labels[i]);
-        const qreal radius = qAbs(kCentre * rodLength / maxima[i]);
-        const qreal cy = row.y() + kCentre * row.height();
-        const QRectF rod(QPointF(qMin(row.x(), row.x() + rodLength), cy - radius),
-                         QPointF(qMax(row.right(), row.x() + rodLength), cy + radius));
-        result.append({row.united(rod).adjusted(-reach, -reach, reach, reach), shown[i]});
+        const Rod rod = rodOf(row, settings.fontText, labels[i], maxima[i]);
+        // The beads and the rod under them, wherever a short row or a long label puts them; the
+        // rod's length and the beads' size shape every band.
+        const qreal reach = qMax(qAbs(rod.radius), kCentre * rod.thickness) + 1.0;
+        const QRectF extent(QPointF(qMin(row.x(), row.x() + rod.length), rod.centreY - reach),
+                            QPointF(qMax(row.right(), row.x() + rod.length), rod.centreY + reach));
+        const qreal beads = row.x() + values[i] * 2.0 * rod.radius;
+        const QString look = QStringLiteral("%1 %2 %3")
+                                 .arg(rod.length, 0, 'g', 17)
+                                 .arg(rod.radius, 0, 'g', 17)
+                                 .arg(rod.centreY, 0, 'g', 17);
+        result << gaugeparts::bandParts(extent, kBeadBands, qMin(row.x(), beads), qMax(row.x(), beads), look)
+               << gaugeparts::textParts(settings.fontText, device, row, kLabelAlignment, labels[i],
+                                        settings.textShadow);
     }
     return result;
+}
+
+QtVisualAbacus::Rod QtVisualAbacus::rodOf(const QRectF& row, const QFont& font, const QString& label, int maximum)
+{
+    Rod rod;
+    rod.length = rodLengthOf(row, font, label);
+    rod.thickness = kRodThicknessFactor * row.height() + kRodThicknessAddend;
+    rod.centreY = row.y() + kCentre * row.height();
+    // maximum beads span the rod exactly, whatever the row height.
+    rod.radius = (kCentre * rod.length) / maximum;
+    return rod;
+}
+
+QRectF QtVisualAbacus::rowArea(const QRectF& row, const Rod& rod, const Settings& settings,
+                               const QPaintDevice* device)
+{
+    // Beads as wide as a short row is high overflow it, and a label wider than the row turns the
+    // rod back to the left of it: the area holds all of them.
+    const qreal reach = settings.textShadow ? textshadow::reach(settings.fontText, device) : 0.0;
+    const qreal radius = qAbs(rod.radius);
+    const QRectF beads(QPointF(qMin(row.x(), row.x() + rod.length), rod.centreY - radius),
+                       QPointF(qMax(row.right(), row.x() + rod.length), rod.centreY + radius));
+    return row.united(beads).adjusted(-reach, -reach, reach, reach);
 }
 
 qreal QtVisualAbacus::rodLengthOf(const QRectF& row, const QFont& font, const QString& label)

@@ -18,7 +18,7 @@ public:
     /// Draws the six rows of one clock reading inside rect.
     void draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings) override;
     QString appearance(const QDateTime& moment, const Settings& settings) const override;
-    /// Returns the six rows, one a component, as the parts.
+    /// Returns, for each row, bands along the rod and a part for each glyph of its label.
     QVector<Part> parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
                         const QPaintDevice* device) const override;
 
@@ -27,6 +27,21 @@ public:
                     const Settings& settings);
 
 private:
+    /// Where a row's rod and beads go.
+    struct Rod
+    {
+        qreal length = 0;
+        qreal thickness = 0;
+        qreal centreY = 0;
+        qreal radius = 0;
+    };
+
+    /// Returns the rod of a row whose label in the font is label and whose beads count up to maximum.
+    static Rod rodOf(const QRectF& row, const QFont& font, const QString& label, int maximum);
+
+    /// Returns where the row may draw: the row, the beads that overflow it and the label's halo.
+    static QRectF rowArea(const QRectF& row, const Rod& rod, const Settings& settings, const QPaintDevice* device);
+
     /// Returns the rod's length in the row: what the label in the font leaves of it.
     static qreal rodLengthOf(const QRectF& row, const QFont& font, const QString& label);
 };

@@ -1,6 +1,7 @@
 #include "faces/qtvisualbar.h"
 
 #include "faces/clockcomponents.h"
+#include "faces/gaugeparts.h"
 #include "faces/textdrawing.h"
 
 #include <QPainter>
@@ -26,12 +27,44 @@ void QtVisualBar::draw(QPainter* painter, const QRectF& rect, const QDateTime& m
 {
     const QVector<QString> labels = clockcomponents::labels(moment);
     const QVector<double> fractions = clockcomponents::fractions(moment);
-    const QVector<Part> cells = parts(rect, moment, settings, painter->device());
     for (int i = 0; i < clockcomponents::kCount; ++i) {
-        if (!clippedAway(painter, cells[i].area))
+        if (!clippedAway(painter, clockcomponents::cellArea(rect, i, settings, painter->device())))
             drawBar(painter, clockcomponents::gridCell(rect, i), labels[i], fractions[i], settings);
     }
 }
+
+namespace {
+
+// Where one bar draws in its cell.
+struct BarGeometry
+{
+    QRectF outline;
+    QRectF fill;
+    QRectF label;
+};
+
+BarGeometry barGeometryOf(const QRectF& cell, double fraction)
+{
+    const qreal w = cell.width();
+    const qreal h = cell.height();
+    const qreal cx = cell.x() + kCentre * w;
+    const qreal cy = cell.y() + kCentre * h;
+    const qreal barHeight = kBarHeightFactor * h;
+    const qreal barWidth = kBarWidthFactor * w;
+
+    BarGeometry bar;
+    bar.outline = QRectF(cx - kCentre * barWidth, cy - barHeight - kCentre * barHeight, barWidth, barHeight);
+    // The fill grows from the middle towards both ends; in a tiny cell its size
+    // goes negative and is drawn as it comes out.
+    const qreal fillHeight = (barHeight - kFillInset) - kFillInset;
+    const qreal fillWidth = ((barWidth - kFillInset) - kFillInset) * fraction;
+    bar.fill = QRectF(bar.outline.x() + kCentre * barWidth - kCentre * fillWidth,
+                      bar.outline.y() + kCentre * barHeight - kCentre * fillHeight, fillWidth, fillHeight);
+    bar.label = QRectF(cx - kCentre * w, cy + barHeight - kCentre * (kCentre * h), w, kCentre * h);
+    return bar;
+}
+
+} // namespace
 
 void QtVisualBar::drawBar(QPainter* painter, const QRectF& cell, const QString& label, double fraction,
                           const Settings& settings)
@@ -42,29 +75,14 @@ void QtVisualBar::drawBar(QPainter* painter, const QRectF& cell, const QString& 
     outlinePen.setWidthF(kOutlineWidth);
     painter->setPen(outlinePen);
 
-    const qreal w = cell.width();
-    const qreal h = cell.height();
-    const qreal cx = cell.x() + kCentre * w;
-    const qreal cy = cell.y() + kCentre * h;
-    const qreal barHeight = kBarHeightFactor * h;
-    const qreal barWidth = kBarWidthFactor * w;
-
+    const BarGeometry bar = barGeometryOf(cell, fraction);
     // The brush is still Qt::NoBrush from the clock widget: only the outline shows.
-    const QRectF outline(cx - kCentre * barWidth, cy - barHeight - kCentre * barHeight, barWidth, barHeight);
-    painter->drawRect(outline);
-
-    // The fill grows from the middle towards both ends; in a tiny cell its size
-    // goes negative and is drawn as it comes out.
-    const qreal fillHeight = (barHeight - kFillInset) - kFillInset;
-    const qreal fillWidth = ((barWidth - kFillInset) - kFillInset) * fraction;
-    painter->fillRect(QRectF(outline.x() + kCentre * barWidth - kCentre * fillWidth,
-                             outline.y() + kCentre * barHeight - kCentre * fillHeight, fillWidth, fillHeight),
-                      settings.colorValue2);
+    painter->drawRect(bar.outline);
+    painter->fillRect(bar.fill, settings.colorValue2);
 
     painter->setPen(settings.colorText);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
-    const QRectF labelRect(cx - kCentre * w, cy + barHeight - kCentre * (kCentre * h), w, kCentre * h);
-    textdrawing::drawLine(painter, labelRect, kLabelAlignment, label, settings.textShadow);
+    textdrawing::drawLine(painter, bar.label, kLabelAlignment, label, settings.textShadow);
 }
 
 QString QtVisualBar::appearance(const QDateTime& moment, const Settings&) const
@@ -75,5 +93,22 @@ QString QtVisualBar::appearance(const QDateTime& moment, const Settings&) const
 QVector<QtVisual::Part> QtVisualBar::parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
                                           const QPaintDevice* device) const
 {
-    return clockcomponents::gridParts(rect, moment, settings, device);
+    const QVector<QString> labels = clockcomponents::labels(moment);
+    const QVector<double> fractions = clockcomponents::fractions(moment);
+    QVector<Part> result;
+    for (int i = 0; i < clockcomponents::kCount; ++i) {
+        const QRectF cell = clockcomponents::gridCell(rect, i);
+        const BarGeometry bar = barGeometryOf(cell, fractions[i]);
+        // The toolkit shades the fill's top and bottom rows by its whole width: it is one part.
+        const QRectF fill = bar.fill.normalized();
+        const QString look = QStringLiteral("%1 %2 %3 %4")
+                                 .arg(fill.left(), 0, 'g', 17)
+                                 .arg(fill.top(), 0, 'g', 17)
+                                 .arg(fill.right(), 0, 'g', 17)
+                                 .arg(fill.bottom(), 0, 'g', 17);
+        result << Part{fill, look}
+               << gaugeparts::textParts(settings.fontText, device, bar.label, kLabelAlignment, labels[i],
+                                        settings.textShadow);
+    }
+    return result;
 }

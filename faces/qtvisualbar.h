@@ -18,7 +18,7 @@ public:
     /// Draws the six cells of one clock reading, laid from the painter's origin.
     void draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings) override;
     QString appearance(const QDateTime& moment, const Settings& settings) const override;
-    /// Returns the six cells, one a component, as the parts.
+    /// Returns, for each cell, the bar's fill and a part for each glyph of its label.
     QVector<Part> parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
                         const QPaintDevice* device) const override;
 

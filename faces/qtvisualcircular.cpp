@@ -26,9 +26,8 @@ void QtVisualCircular::draw(QPainter* painter, const QRectF& rect, const QDateTi
 {
     const QVector<double> values = clockcomponents::shownNumbers(moment);
     const QVector<double> fractions = clockcomponents::fractions(moment);
-    const QVector<Part> cells = parts(rect, moment, settings, painter->device());
     for (int k = 0; k < clockcomponents::kCount; ++k) {
-        if (!clippedAway(painter, cells[k].area))
+        if (!clippedAway(painter, clockcomponents::cellArea(rect, k, settings, painter->device())))
             drawCircular(painter, clockcomponents::gridCell(rect, k), values[k], kFullCircle * fractions[k], settings);
     }
 }
@@ -68,5 +67,12 @@ QString QtVisualCircular::appearance(const QDateTime& moment, const Settings&) c
 QVector<QtVisual::Part> QtVisualCircular::parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
                                           const QPaintDevice* device) const
 {
-    return clockcomponents::gridParts(rect, moment, settings, device);
+    const QVector<double> values = clockcomponents::shownNumbers(moment);
+    const QVector<double> fractions = clockcomponents::fractions(moment);
+    QVector<Part> result;
+    for (int k = 0; k < clockcomponents::kCount; ++k) {
+        result << gaugedrawing::gaugeParts(clockcomponents::gridCell(rect, k), values[k], kFullCircle * fractions[k],
+                                           settings, device);
+    }
+    return result;
 }

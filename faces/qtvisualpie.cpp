@@ -10,6 +10,7 @@ namespace {
 constexpr double kFullCircle = 5760.0; // sixteenths of a degree
 constexpr int kTwelveOClock = 1440;    // 90 degrees, counted from 3 o'clock counter-clockwise
 constexpr double kSliceInset = 10.0;   // keeps 5 pixels between slice and outline
+constexpr double kSixteenths = 16.0;   // to a degree
 } // namespace
 
 QtVisualPie::QtVisualPie(QObject* parent)
@@ -22,9 +23,8 @@ void QtVisualPie::draw(QPainter* painter, const QRectF& rect, const QDateTime& m
 {
     const QVector<double> values = clockcomponents::shownNumbers(moment);
     const QVector<double> fractions = clockcomponents::fractions(moment);
-    const QVector<Part> cells = parts(rect, moment, settings, painter->device());
     for (int k = 0; k < clockcomponents::kCount; ++k) {
-        if (!clippedAway(painter, cells[k].area))
+        if (!clippedAway(painter, clockcomponents::cellArea(rect, k, settings, painter->device())))
             drawPie(painter, clockcomponents::gridCell(rect, k), values[k], kFullCircle * fractions[k], settings);
     }
 }
@@ -54,5 +54,13 @@ QString QtVisualPie::appearance(const QDateTime& moment, const Settings&) const
 QVector<QtVisual::Part> QtVisualPie::parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
                                           const QPaintDevice* device) const
 {
-    return clockcomponents::gridParts(rect, moment, settings, device);
+    const QVector<double> values = clockcomponents::shownNumbers(moment);
+    const QVector<double> fractions = clockcomponents::fractions(moment);
+    QVector<Part> result;
+    for (int k = 0; k < clockcomponents::kCount; ++k) {
+        // The slice as drawn, in whole sixteenths of a degree.
+        const double degrees = -truncation::toInt(-kFullCircle * fractions[k]) / kSixteenths;
+        result << gaugedrawing::gaugeParts(clockcomponents::gridCell(rect, k), values[k], degrees, settings, device);
+    }
+    return result;
 }

@@ -105,6 +105,10 @@ void TestFaces::changedPartsEqualWholeFrame_data()
 
     const QVector<QPair<const char*, QPair<QDateTime, QDateTime>>> turns{
         {"second", {QDateTime(QDate(2024, 5, 17), QTime(10, 15, 30)), QDateTime(QDate(2024, 5, 17), QTime(10, 15, 31))}},
+        // A gauge's arc reaching, and leaving, the end of a quarter.
+        {"second to a quarter", {QDateTime(QDate(2024, 5, 17), QTime(10, 15, 14)), QDateTime(QDate(2024, 5, 17), QTime(10, 15, 15))}},
+        {"second past a quarter", {QDateTime(QDate(2024, 5, 17), QTime(10, 15, 15)), QDateTime(QDate(2024, 5, 17), QTime(10, 15, 16))}},
+        {"second gaining a digit", {QDateTime(QDate(2024, 5, 17), QTime(10, 15, 9)), QDateTime(QDate(2024, 5, 17), QTime(10, 15, 10))}},
         {"minute", {QDateTime(QDate(2024, 5, 17), QTime(10, 15, 59)), QDateTime(QDate(2024, 5, 17), QTime(10, 16, 0))}},
         {"hour", {QDateTime(QDate(2024, 5, 17), QTime(9, 59, 59)), QDateTime(QDate(2024, 5, 17), QTime(10, 0, 0))}},
         {"day", {QDateTime(QDate(2024, 2, 28), QTime(23, 59, 59)), QDateTime(QDate(2024, 2, 29), QTime(0, 0, 0))}},
@@ -114,11 +118,11 @@ void TestFaces::changedPartsEqualWholeFrame_data()
         for (const auto& turn : turns) {
             QTest::addRow("%s, %s turn", qPrintable(face.name), turn.first)
                 << face.mode << turn.second.first << turn.second.second << "plain" << QSize(960, 540) << 1.0
-                << (qstrcmp(turn.first, "second") == 0) << 28;
+                << (qstrncmp(turn.first, "second", 6) == 0) << 28;
             // Glyphs beyond the toolkit's glyph cache are filled as outlines, glyph by glyph where few changed.
             QTest::addRow("%s, %s turn, large glyphs", qPrintable(face.name), turn.first)
                 << face.mode << turn.second.first << turn.second.second << "plain" << QSize(960, 540) << 1.0
-                << (qstrcmp(turn.first, "second") == 0) << 96;
+                << (qstrncmp(turn.first, "second", 6) == 0) << 96;
         }
         const QDateTime second(QDate(2024, 5, 17), QTime(10, 15, 30));
         QTest::addRow("%s, over a picture with shadow", qPrintable(face.name))
@@ -163,14 +167,16 @@ void TestFaces::changedPartsEqualWholeFrame()
         settings.imageMode = 2; // tiles, whose seams a part may cross
     }
 
-    // The toolkit may draw a glyph it renders for the first time a shade apart from later draws of it
-    // (seen in an antialiased edge after other sizes and scales were drawn): a frame drawn first and
-    // thrown away leaves its caches as a clock that has run a while has them.
-    {
-        QImage warmUp(size, QImage::Format_RGB32);
-        FrameComposer thrownAway;
-        thrownAway.compose(warmUp, before, settings, ratio);
-        thrownAway.compose(warmUp, after, settings, ratio);
+    // The toolkit may draw a glyph a shade apart from its later draws until it has drawn the other
+    // glyphs and sizes of both frames (seen in one antialiased edge pixel after other sizes and scales
+    // were drawn): both frames, drawn whole twice and thrown away, leave its caches as a clock that has
+    // run a while has them.
+    for (int round = 0; round < 2; ++round) {
+        for (const QDateTime& moment : {before, after}) {
+            QImage warmUp(size, QImage::Format_RGB32);
+            FrameComposer thrownAway;
+            thrownAway.compose(warmUp, moment, settings, ratio);
+        }
     }
 
     QImage updated(size, QImage::Format_RGB32);
@@ -187,9 +193,14 @@ void TestFaces::changedPartsEqualWholeFrame()
     // Nothing changed is nothing drawn; what changed lies within what is said to have changed.
     const bool shows = fresh.face(settings)->appearance(before, settings) != fresh.face(settings)->appearance(after, settings);
     QCOMPARE(changed.isEmpty(), !shows);
-    // A face that shows seconds draws a turning second again only in part.
-    if (shows && secondTurn)
-        QVERIFY(changed != QRegion(whole.rect()));
+    // A face that shows seconds draws a turning second again in less than a sixth of the frame: the
+    // digits and the gauge that moved, not the cell or row around them.
+    if (shows && secondTurn) {
+        qint64 area = 0;
+        for (const QRect& rect : changed)
+            area += qint64(rect.width()) * rect.height();
+        QVERIFY2(area * 6 < qint64(size.width()) * size.height(), qPrintable(QStringLiteral("%1 pixels").arg(area)));
+    }
     for (int y = 0; y < size.height(); ++y) {
         const QRgb* got = reinterpret_cast<const QRgb*>(updated.constScanLine(y));
         const QRgb* want = reinterpret_cast<const QRgb*>(whole.constScanLine(y));

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "clock/qtvisual.h"
+
+#include <QRectF>
+#include <QString>
+#include <QVector>
+
+class QFont;
+class QPaintDevice;
+
+/// Finer parts for the faces that draw the six components as gauges, rods and bars, so that a turning
+/// second is drawn again where the gauge moved and the digit turned, not over its whole cell. Each helper
+/// gives a fixed number of parts, since a frame whose part count changes is drawn whole.
+namespace gaugeparts {
+
+/// Glyph places a label or number keeps: more than the longest number and most labels.
+constexpr int kTextSlots = 16;
+
+/// Returns the parts of a line drawn with textdrawing::drawLine, one a glyph as lineParts gives them,
+/// padded with empty parts to kTextSlots so that a number that gains a digit keeps its part count.
+QVector<QtVisual::Part> textParts(const QFont& font, const QPaintDevice* device, const QRectF& place, int flags,
+                                  const QString& text, bool shadow);
+
+/// Returns four parts for a disc or ring inside square filled clockwise from 12 o'clock by span degrees,
+/// drawn as one arc: a quarter of the square each, showing how much of its quarter is filled. An arc
+/// is built from the same curve for every quarter it fills whole, so those quarters keep their pixels.
+QVector<QtVisual::Part> quarterParts(const QRectF& square, double span);
+
+/// Returns bands side by side across extent whose pixels depend only on the interval [filledLeft,
+/// filledRight] of it that is filled and on look, which names everything else that shapes them: each
+/// band shows the interval as it reaches into the band and the pixel beside it on either side.
+QVector<QtVisual::Part> bandParts(const QRectF& extent, int bands, double filledLeft, double filledRight,
+                                  const QString& look);
+
+} // namespace gaugeparts
