@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QRegion>
 
 namespace {
 
@@ -17,6 +18,8 @@ constexpr qreal kRodThicknessFactor = 0.02;
 constexpr qreal kRodThicknessAddend = 1.0;
 constexpr qreal kLabelSpaceFactor = 1.1;
 constexpr int kLabelAlignment = Qt::AlignRight | Qt::AlignVCenter;
+// The bead's pen and antialiased edge reach beyond its box by less than this.
+constexpr qreal kBeadEdge = 2.0;
 // A turning second draws again the band where a bead came or went.
 constexpr int kBeadBands = 16;
 
@@ -59,8 +62,15 @@ void QtVisualAbacus::drawAbacus(QPainter* painter, const QRectF& row, const QStr
     painter->setPen(c2);
     const qreal radius = rod.radius;
     const qreal diameter = radius + radius;
+    // A turning second adds or takes one bead: the beads that cannot show through the clip are left out,
+    // and each bead is drawn whole where it can.
+    const bool clipped = painter->hasClipping();
+    const QRegion clip = clipped ? painter->clipRegion() : QRegion();
     for (int k = 0; k < value; ++k) {
         const qreal left = x + k * diameter;
+        const QRectF bead = QRectF(left, cy - radius, diameter, diameter).normalized();
+        if (clipped && !clip.intersects(bead.adjusted(-kBeadEdge, -kBeadEdge, kBeadEdge, kBeadEdge).toAlignedRect()))
+            continue;
         QRadialGradient gradient(QPointF(left + kCentre * diameter, cy - radius + kCentre * diameter), radius);
         gradient.setColorAt(0.0, c1);
         gradient.setColorAt(1.0, c2);
