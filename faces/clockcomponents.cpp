@@ -1,5 +1,6 @@
 #include "faces/clockcomponents.h"
 
+#include "faces/clocktext.h"
 #include "faces/textshadow.h"
 
 namespace clockcomponents {
@@ -41,12 +42,12 @@ QVector<QString> labels(const QDateTime& moment)
     const QDate date = moment.date();
     const QTime time = moment.time();
     const QChar space(QLatin1Char(' '));
-    return {date.toString(QStringLiteral("dddd, d")),
-            date.toString(QStringLiteral("MMMM")),
-            date.toString(QStringLiteral("yyyy")),
-            QStringLiteral("%1 h").arg(time.toString(QStringLiteral("h")), 0, space),
-            QStringLiteral("%1 m").arg(time.toString(QStringLiteral("m")), 0, space),
-            QStringLiteral("%1 s").arg(time.toString(QStringLiteral("s")), 0, space)};
+    return {clocktext::dateText(date, QStringLiteral("dddd, d")),
+            clocktext::dateText(date, QStringLiteral("MMMM")),
+            clocktext::dateText(date, QStringLiteral("yyyy")),
+            QStringLiteral("%1 h").arg(clocktext::timeText(time, QStringLiteral("h")), 0, space),
+            QStringLiteral("%1 m").arg(clocktext::timeText(time, QStringLiteral("m")), 0, space),
+            QStringLiteral("%1 s").arg(clocktext::timeText(time, QStringLiteral("s")), 0, space)};
 }
 
 QString appearance(const QDateTime& moment)

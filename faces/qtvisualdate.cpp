@@ -1,5 +1,6 @@
 #include "faces/qtvisualdate.h"
 
+#include "faces/clocktext.h"
 #include "faces/textdrawing.h"
 
 QtVisualDate::QtVisualDate(QObject* parent)
@@ -17,17 +18,17 @@ void QtVisualDate::drawDate(QPainter* painter, const QRectF& rect, const QDate& 
                             const QColor& color, bool shadow)
 {
     textdrawing::prepare(painter, color);
-    textdrawing::drawCentred(painter, rect, date.toString(format), shadow);
+    textdrawing::drawCentred(painter, rect, clocktext::dateText(date, format), shadow);
 }
 
 QString QtVisualDate::appearance(const QDateTime& moment, const Settings& settings) const
 {
-    return moment.date().toString(settings.dateFormat);
+    return clocktext::dateText(moment.date(), settings.dateFormat);
 }
 
 QVector<QtVisual::Part> QtVisualDate::parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
                                           const QPaintDevice* device) const
 {
-    const QString text = moment.date().toString(settings.dateFormat);
+    const QString text = clocktext::dateText(moment.date(), settings.dateFormat);
     return textdrawing::lineParts(settings.fontText, device, rect, Qt::AlignCenter, text, settings.textShadow);
 }

@@ -1,5 +1,6 @@
 #include "faces/qtvisualdatetime.h"
 
+#include "faces/clocktext.h"
 #include "faces/textdrawing.h"
 
 #include <QPainter>
@@ -16,7 +17,8 @@ void QtVisualDateTime::draw(QPainter* painter, const QRectF& rect, const QDateTi
     textdrawing::prepare(painter, settings.colorText);
     const qreal half = rect.height() * 0.5;
     const QRectF places[] = {rect.adjusted(0, 0, 0, -half), rect.adjusted(0, half, 0, 0)};
-    const QString lines[] = {moment.date().toString(settings.dateFormat), moment.time().toString(settings.timeFormat)};
+    const QString lines[] = {clocktext::dateText(moment.date(), settings.dateFormat),
+                             clocktext::timeText(moment.time(), settings.timeFormat)};
     for (int i = 0; i < 2; ++i) {
         const QRectF area = textdrawing::lineArea(settings.fontText, painter->device(), places[i], Qt::AlignCenter,
                                                   lines[i], settings.textShadow);
@@ -32,23 +34,26 @@ void QtVisualDateTime::drawDateTime(QPainter* painter, const QRectF& rect, const
     textdrawing::prepare(painter, color);
     // Each line is centred in its own half; both come from the one moment.
     const qreal half = rect.height() * 0.5;
-    textdrawing::drawCentred(painter, rect.adjusted(0, 0, 0, -half), moment.date().toString(dateFormat), shadow);
-    textdrawing::drawCentred(painter, rect.adjusted(0, half, 0, 0), moment.time().toString(timeFormat), shadow);
+    textdrawing::drawCentred(painter, rect.adjusted(0, 0, 0, -half), clocktext::dateText(moment.date(), dateFormat),
+                             shadow);
+    textdrawing::drawCentred(painter, rect.adjusted(0, half, 0, 0), clocktext::timeText(moment.time(), timeFormat),
+                             shadow);
 }
 
 QString QtVisualDateTime::appearance(const QDateTime& moment, const Settings& settings) const
 {
     // The date's length first, so that no pair of lines reads as another pair.
-    const QString date = moment.date().toString(settings.dateFormat);
-    return QString::number(date.size()) + QLatin1Char(':') + date + moment.time().toString(settings.timeFormat);
+    const QString date = clocktext::dateText(moment.date(), settings.dateFormat);
+    return QString::number(date.size()) + QLatin1Char(':') + date
+        + clocktext::timeText(moment.time(), settings.timeFormat);
 }
 
 QVector<QtVisual::Part> QtVisualDateTime::parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
                                                 const QPaintDevice* device) const
 {
     const qreal half = rect.height() * 0.5;
-    const QString date = moment.date().toString(settings.dateFormat);
-    const QString time = moment.time().toString(settings.timeFormat);
+    const QString date = clocktext::dateText(moment.date(), settings.dateFormat);
+    const QString time = clocktext::timeText(moment.time(), settings.timeFormat);
     QVector<Part> parts = textdrawing::lineParts(settings.fontText, device, rect.adjusted(0, 0, 0, -half),
                                                  Qt::AlignCenter, date, settings.textShadow);
     parts += textdrawing::lineParts(settings.fontText, device, rect.adjusted(0, half, 0, 0), Qt::AlignCenter, time,

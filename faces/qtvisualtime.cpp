@@ -1,5 +1,6 @@
 #include "faces/qtvisualtime.h"
 
+#include "faces/clocktext.h"
 #include "faces/textdrawing.h"
 
 QtVisualTime::QtVisualTime(QObject* parent)
@@ -17,17 +18,17 @@ void QtVisualTime::drawTime(QPainter* painter, const QRectF& rect, const QTime& 
                             const QColor& color, bool shadow)
 {
     textdrawing::prepare(painter, color);
-    textdrawing::drawCentred(painter, rect, time.toString(format), shadow);
+    textdrawing::drawCentred(painter, rect, clocktext::timeText(time, format), shadow);
 }
 
 QString QtVisualTime::appearance(const QDateTime& moment, const Settings& settings) const
 {
-    return moment.time().toString(settings.timeFormat);
+    return clocktext::timeText(moment.time(), settings.timeFormat);
 }
 
 QVector<QtVisual::Part> QtVisualTime::parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
                                           const QPaintDevice* device) const
 {
-    const QString text = moment.time().toString(settings.timeFormat);
+    const QString text = clocktext::timeText(moment.time(), settings.timeFormat);
     return textdrawing::lineParts(settings.fontText, device, rect, Qt::AlignCenter, text, settings.textShadow);
 }
