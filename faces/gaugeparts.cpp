@@ -1,5 +1,6 @@
 #include "faces/gaugeparts.h"
 
+#include "faces/exacttext.h"
 #include "faces/textdrawing.h"
 
 namespace gaugeparts {
@@ -9,11 +10,6 @@ namespace {
 constexpr double kQuarter = 90.0;
 // Antialiased edges shade the pixel beside them.
 constexpr double kEdge = 1.0;
-
-QString exactly(double value)
-{
-    return QString::number(value, 'g', 17);
-}
 
 } // namespace
 
@@ -41,7 +37,7 @@ QVector<QtVisual::Part> quarterParts(const QRectF& square, double span)
     QVector<QtVisual::Part> parts;
     for (int q = 0; q < 4; ++q) {
         const double filled = qBound(0.0, span - q * kQuarter, kQuarter);
-        parts.append({quarters[q], exactly(filled)});
+        parts.append({quarters[q], exactText(filled)});
     }
     return parts;
 }
@@ -55,7 +51,7 @@ QVector<QtVisual::Part> bandParts(const QRectF& extent, int bands, double filled
         const QRectF band(extent.left() + b * width, extent.top(), width, extent.height());
         const double low = qMax(filledLeft, band.left() - kEdge);
         const double high = qMin(filledRight, band.right() + kEdge);
-        const QString shown = low < high ? exactly(low) + QLatin1Char(' ') + exactly(high) : QString();
+        const QString shown = low < high ? exactText(low) + QLatin1Char(' ') + exactText(high) : QString();
         parts.append({band, look + QLatin1Char('|') + shown});
     }
     return parts;

@@ -1,6 +1,7 @@
 #include "faces/qtvisualabacus.h"
 
 #include "faces/clockcomponents.h"
+#include "faces/exacttext.h"
 #include "faces/gaugeparts.h"
 #include "faces/textdrawing.h"
 #include "faces/textshadow.h"
@@ -101,10 +102,8 @@ QVector<QtVisual::Part> QtVisualAbacus::parts(const QRectF& rect, const QDateTim
         const QRectF extent(QPointF(qMin(row.x(), row.x() + rod.length), rod.centreY - reach),
                             QPointF(qMax(row.right(), row.x() + rod.length), rod.centreY + reach));
         const qreal beads = row.x() + values[i] * 2.0 * rod.radius;
-        const QString look = QStringLiteral("%1 %2 %3")
-                                 .arg(rod.length, 0, 'g', 17)
-                                 .arg(rod.radius, 0, 'g', 17)
-                                 .arg(rod.centreY, 0, 'g', 17);
+        const QString look = exactText(rod.length) + QLatin1Char(' ') + exactText(rod.radius) + QLatin1Char(' ')
+            + exactText(rod.centreY);
         result << gaugeparts::bandParts(extent, kBeadBands, qMin(row.x(), beads), qMax(row.x(), beads), look)
                << gaugeparts::textParts(settings.fontText, device, row, kLabelAlignment, labels[i],
                                         settings.textShadow);

@@ -1,6 +1,7 @@
 #include "faces/qtvisualbar.h"
 
 #include "faces/clockcomponents.h"
+#include "faces/exacttext.h"
 #include "faces/gaugeparts.h"
 #include "faces/textdrawing.h"
 
@@ -101,11 +102,8 @@ QVector<QtVisual::Part> QtVisualBar::parts(const QRectF& rect, const QDateTime& 
         const BarGeometry bar = barGeometryOf(cell, fractions[i]);
         // The toolkit shades the fill's top and bottom rows by its whole width: it is one part.
         const QRectF fill = bar.fill.normalized();
-        const QString look = QStringLiteral("%1 %2 %3 %4")
-                                 .arg(fill.left(), 0, 'g', 17)
-                                 .arg(fill.top(), 0, 'g', 17)
-                                 .arg(fill.right(), 0, 'g', 17)
-                                 .arg(fill.bottom(), 0, 'g', 17);
+        const QString look = exactText(fill.left()) + QLatin1Char(' ') + exactText(fill.top()) + QLatin1Char(' ')
+            + exactText(fill.right()) + QLatin1Char(' ') + exactText(fill.bottom());
         result << Part{fill, look}
                << gaugeparts::textParts(settings.fontText, device, bar.label, kLabelAlignment, labels[i],
                                         settings.textShadow);

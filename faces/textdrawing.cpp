@@ -1,5 +1,6 @@
 #include "faces/textdrawing.h"
 
+#include "faces/exacttext.h"
 #include "faces/textfit.h"
 #include "faces/textshadow.h"
 
@@ -117,10 +118,8 @@ QVector<QtVisual::Part> lineParts(const QFont& font, const QPaintDevice* device,
     parts.reserve(line.glyphs.size());
     for (const textfit::Glyph& glyph : line.glyphs) {
         // A glyph is the same picture only as the same glyph at the same place.
-        const QString appearance = QStringLiteral("%1@%2,%3")
-                                       .arg(glyph.index)
-                                       .arg(glyph.position.x(), 0, 'g', 17)
-                                       .arg(glyph.position.y(), 0, 'g', 17);
+        const QString appearance = QString::number(glyph.index) + QLatin1Char('@') + exactText(glyph.position.x())
+            + QLatin1Char(',') + exactText(glyph.position.y());
         const QRectF area = glyph.ink.isEmpty() ? QRectF() : glyph.ink.adjusted(-kEdge, -kEdge, kEdge, kEdge);
         parts.append({area, appearance});
     }

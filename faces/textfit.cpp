@@ -1,5 +1,7 @@
 #include "faces/textfit.h"
 
+#include "faces/exacttext.h"
+
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -246,16 +248,10 @@ Line fit(const QFont& font, const QPaintDevice* device, const QRectF& place, int
     // and measuring glyphs costs more than drawing them, so recent answers are kept.
     constexpr int kKept = 64;
     QHash<QString, Line>& kept = keptLines();
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|")
-                            .arg(font.key())
-                            .arg(device ? device->logicalDpiX() : 0)
-                            .arg(device ? device->logicalDpiY() : 0)
-                            .arg(place.x(), 0, 'g', 17)
-                            .arg(place.y(), 0, 'g', 17)
-                            .arg(place.width(), 0, 'g', 17)
-                            .arg(place.height(), 0, 'g', 17)
-                            .arg(flags)
-        + text;
+    const QChar bar(QLatin1Char('|'));
+    const QString key = font.key() + bar + QString::number(device ? device->logicalDpiX() : 0) + bar
+        + QString::number(device ? device->logicalDpiY() : 0) + bar + exactText(place.x()) + bar + exactText(place.y())
+        + bar + exactText(place.width()) + bar + exactText(place.height()) + bar + QString::number(flags) + bar + text;
     const auto found = kept.constFind(key);
     if (found != kept.constEnd())
         return *found;
