@@ -116,7 +116,7 @@ void QtClock::checkFrame()
     // millisecond in what the face shows, or a replaced picture file. An unchanged
     // frame costs neither the drawing nor the copy to the window system.
     const QDateTime moment = clockreading::now();
-    if (m_composer.isStale(moment, m_settings, m_image->size())) {
+    if (m_composer.isStale(moment, m_settings, m_imageSize)) {
         // Drawn now, so that only what changed goes to the window system; a hidden
         // clock draws nothing until it is shown.
         if (isVisible())
@@ -137,7 +137,7 @@ void QtClock::paintEvent(QPaintEvent* event)
     }
     // The window system may ask for a repaint of an unchanged frame: it is copied again, not drawn.
     const QDateTime moment = clockreading::now();
-    if (m_composer.isStale(moment, m_settings, m_image->size())) {
+    if (m_composer.isStale(moment, m_settings, m_imageSize)) {
         // What changed beyond the part asked for is sent too.
         const QRegion beyond = toWidget(composeFrame(moment)) - event->region();
         if (!beyond.isEmpty())
@@ -145,20 +145,21 @@ void QtClock::paintEvent(QPaintEvent* event)
     }
     // A full-screen image lands 1:1 on the device pixels of a high-DPI screen.
     QPainter painter(this);
-    painter.drawImage(QRectF(0, 0, width(), height()), *m_image, QRectF(0, 0, m_image->width(), m_image->height()),
+    const QImage& frame = image();
+    painter.drawImage(QRectF(0, 0, width(), height()), frame, QRectF(0, 0, frame.width(), frame.height()),
                       Qt::AutoColor);
 }
 
 QRegion QtClock::composeFrame(const QDateTime& moment)
 {
     ++m_frameCount;
-    return m_composer.compose(*m_image, moment, m_settings, m_pixelRatio);
+    return m_composer.compose(image(), moment, m_settings, m_pixelRatio);
 }
 
 QRegion QtClock::toWidget(const QRegion& imageRegion) const
 {
-    const qreal scaleX = qreal(width()) / m_image->width();
-    const qreal scaleY = qreal(height()) / m_image->height();
+    const qreal scaleX = qreal(width()) / m_imageSize.width();
+    const qreal scaleY = qreal(height()) / m_imageSize.height();
     QRegion region;
     for (const QRect& rect : imageRegion) {
         const QRectF scaled(rect.x() * scaleX, rect.y() * scaleY, rect.width() * scaleX, rect.height() * scaleY);
@@ -187,10 +188,17 @@ void QtClock::replaceImage()
 {
     const QScreen* screen = screenOf(this);
     m_pixelRatio = screen ? screen->devicePixelRatio() : 1.0;
-    const QSize size = imageSize(screen ? screen->geometry().size() : QSize(1920, 1080), this->size(), m_pixelRatio);
-    auto image = std::make_unique<QImage>(size, QImage::Format_RGB32);
-    // A new image starts black rather than with whatever the allocator left.
-    image->fill(Qt::black);
-    std::swap(m_image, image);
+    m_imageSize = imageSize(screen ? screen->geometry().size() : QSize(1920, 1080), this->size(), m_pixelRatio);
+    m_image.reset();
     m_composer.invalidate();
+}
+
+QImage& QtClock::image() const
+{
+    if (!m_image) {
+        m_image = std::make_unique<QImage>(m_imageSize, QImage::Format_RGB32);
+        // A new image starts black rather than with whatever the allocator left.
+        m_image->fill(Qt::black);
+    }
+    return *m_image;
 }

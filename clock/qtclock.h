@@ -40,7 +40,7 @@ public:
     QSize sizeInHost(const QSize& hostSize) const;
 
     /// Returns the off-screen image the last frame was drawn into.
-    const QImage& frame() const { return *m_image; }
+    const QImage& frame() const { return image(); }
 
     /// Returns how many frames have been drawn into the off-screen image since construction.
     int frameCount() const { return m_frameCount; }
@@ -68,10 +68,15 @@ private:
     QRegion composeFrame(const QDateTime& moment);
     /// Returns the widget's pixels that show the image's pixels in the region.
     QRegion toWidget(const QRegion& imageRegion) const;
+    /// Sets the size of the off-screen image for the widget's size and screen; the image is made when used.
     void replaceImage();
+    /// Returns the off-screen image, made black at its size when first used: a window is resized more than
+    /// once before it is shown, and each image costs its whole size in fresh memory.
+    QImage& image() const;
 
     const Showing m_showing;
-    std::unique_ptr<QImage> m_image;
+    mutable std::unique_ptr<QImage> m_image;
+    QSize m_imageSize;
     Settings m_settings;
     FrameComposer m_composer;
     QBasicTimer m_wakeTimer;
