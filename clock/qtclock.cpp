@@ -24,6 +24,9 @@ QtClock::QtClock(QWidget* parent, Qt::WindowFlags flags, Showing showing)
 {
     setObjectName(QStringLiteral("QtClock"));
     setAutoFillBackground(false);
+    // Every paint covers the widget, with the frame or the background colour: the toolkit need not
+    // clear what is painted first, which at each second and at the first frame was a fill as large.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_settings = Settings::defaults();
     replaceImage();
     if (isAnimated()) {
