@@ -1,9 +1,11 @@
 #include "faces/qtvisualwatch.h"
 
+#include "faces/exacttext.h"
 #include "faces/truncation.h"
 
 #include <QLine>
 #include <QPainter>
+#include <QTransform>
 
 namespace {
 // Every size is a share of the radius, which is a share of the shorter half side.
@@ -36,6 +38,36 @@ void drawRay(QPainter* painter, double angle, double from, double to)
     painter->drawLine(QLine(truncation::toInt(from), 0, truncation::toInt(to), 0));
     painter->restore();
 }
+
+// Where drawRay draws around the centre with a pen of the width: the line, its square caps and a pixel
+// of antialiased edge.
+QRectF rayArea(const QPointF& centre, double angle, double from, double to, double width)
+{
+    const double reach = 0.5 * width + kOnePixel;
+    const QRectF band(QPointF(truncation::toInt(from) - reach, -reach), QPointF(truncation::toInt(to) + reach, reach));
+    QTransform turn;
+    turn.translate(centre.x(), centre.y());
+    turn.rotate(angle);
+    return turn.mapRect(band);
+}
+
+// The hands' angles and lengths for a time: the hour hand first.
+struct Hand
+{
+    double angle;
+    double length;
+    double width;
+};
+
+QVector<Hand> handsOf(double r, const QTime& time)
+{
+    const int hour = time.hour() % 12;
+    const int minute = time.minute();
+    return {{(hour + minute / 60.0) / 12.0 * kFullTurn + kTwelveOClock, kHourLengthFactor * r + kOnePixel,
+             kHourPenFactor * r + kOnePixel},
+            {minute * kFullTurn / 60.0 + kTwelveOClock, kMinuteLengthFactor * r + kOnePixel,
+             kMinutePenFactor * r + kOnePixel}};
+}
 } // namespace
 
 QtVisualWatch::QtVisualWatch(QObject* parent)
@@ -64,13 +96,21 @@ void QtVisualWatch::drawWatch(QPainter* painter, const QRectF& rect, const QTime
         drawRay(painter, i * kFullTurn / kMarks, r - t, r + t);
 
     painter->setPen(hands);
-    const int hour = time.hour() % 12;
-    const int minute = time.minute();
-    widenPen(painter, kHourPenFactor * r + kOnePixel);
-    drawRay(painter, (hour + minute / 60.0) / 12.0 * kFullTurn + kTwelveOClock, kTailFactor * r,
-            kHourLengthFactor * r + kOnePixel);
-    widenPen(painter, kMinutePenFactor * r + kOnePixel);
-    drawRay(painter, minute * kFullTurn / 60.0 + kTwelveOClock, kTailFactor * r, kMinuteLengthFactor * r + kOnePixel);
+    for (const Hand& hand : handsOf(r, time)) {
+        widenPen(painter, hand.width);
+        drawRay(painter, hand.angle, kTailFactor * r, hand.length);
+    }
+}
+
+QVector<QtVisual::Part> QtVisualWatch::parts(const QRectF& rect, const QDateTime& moment, const Settings&,
+                                              const QPaintDevice*) const
+{
+    const QPointF centre(rect.left() + 0.5 * rect.width(), rect.top() + 0.5 * rect.height());
+    const double r = kRadiusFactor * 0.5 * qMin(rect.width(), rect.height());
+    QVector<Part> result;
+    for (const Hand& hand : handsOf(r, moment.time()))
+        result.append({rayArea(centre, hand.angle, kTailFactor * r, hand.length, hand.width), exactText(hand.angle)});
+    return result;
 }
 
 QString QtVisualWatch::appearance(const QDateTime& moment, const Settings&) const

@@ -193,6 +193,9 @@ void TestFaces::changedPartsEqualWholeFrame()
     // Nothing changed is nothing drawn; what changed lies within what is said to have changed.
     const bool shows = fresh.face(settings)->appearance(before, settings) != fresh.face(settings)->appearance(after, settings);
     QCOMPARE(changed.isEmpty(), !shows);
+    // Within an hour, a frame is drawn again in part: the watch's hands that moved, not the whole dial.
+    if (shows && before.date() == after.date() && before.time().hour() == after.time().hour())
+        QVERIFY(changed != QRegion(whole.rect()));
     // A face that shows seconds draws a turning second again in less than a sixth of the frame: the
     // digits and the gauge that moved, not the cell or row around them.
     if (shows && secondTurn) {
