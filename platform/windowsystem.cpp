@@ -90,6 +90,11 @@ void chooseWindowSystem(WindowSystemNeed need)
     // choice still wins.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // The Wayland plug-in's default buffer integration maps EGL, Mesa's driver and LLVM
+    // too (about 55 MB); without one, windows share their frames through shared memory,
+    // as a raster window does anyway. The plug-in says once that it found no integration.
+    if (!qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"))
+        qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
 }
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include "support/waylandcompositor.h"
 #include "support/xdisplay.h"
 
+#include <QFile>
 #include <QSettings>
 
 #include <csignal>
@@ -236,6 +237,13 @@ void TestWayland::fullScreenOnEveryOutput()
                                        .arg(shot.isNull() ? 0 : pixelsOf(shot, kText))));
         QCOMPARE(shot.size(), output.second.size());
     }
+
+    // Nothing draws with OpenGL: its driver and compiler stay out of the process here too.
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(run.pid()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QString mapped = QString::fromLatin1(maps.readAll());
+    for (const char* library : {"libLLVM", "/dri/", "libgallium", "libEGL_mesa", "libGLX_mesa"})
+        QVERIFY2(!mapped.contains(QLatin1String(library)), library);
 
     QVERIFY(m_compositor->typeKey(QStringLiteral("space")));
     QVERIFY2(run.waitForExit(kHangTimeoutMs), qPrintable(run.report()));
