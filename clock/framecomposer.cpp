@@ -43,12 +43,12 @@ qint64 areaOf(const QRegion& region)
 
 } // namespace
 
-QRegion FrameComposer::changedRegion(const QImage& image, const QVector<QtVisual::Part>& parts,
+QRegion FrameComposer::changedRegion(const QSize& size, const QVector<QtVisual::Part>& parts,
                                      const Settings& settings, const platform::FileIdentity& picture,
                                      const QRect& place, qreal ratio) const
 {
-    const QRegion whole(image.rect());
-    if (!m_valid || image.size() != m_size || settings != m_settings || ratio != m_ratio || place != m_faceRect
+    const QRegion whole(QRect(QPoint(0, 0), size));
+    if (!m_valid || size != m_size || settings != m_settings || ratio != m_ratio || place != m_faceRect
         || parts.size() != m_parts.size() || picture != m_picture)
         return whole;
     // The face's coordinates on the image, as compose() draws them.
@@ -71,40 +71,62 @@ QRegion FrameComposer::changedRegion(const QImage& image, const QVector<QtVisual
 
 QRegion FrameComposer::compose(QImage& image, const QDateTime& moment, const Settings& settings, qreal pixelRatio)
 {
-    QtVisual* visual = face(settings);
-    const QRectF rect(0, 0, image.width(), image.height());
-    const QRect place = settings.drift ? drift::faceRect(moment, image.size()) : image.rect();
-    const qreal ratio = pixelRatio > 0 ? pixelRatio : 1.0;
-    const QVector<QtVisual::Part> parts =
-        visual->parts(QRectF(0, 0, place.width() / ratio, place.height() / ratio), moment, settings, &image);
-    // Taken before drawing: a file replaced while it is read shows at the next check.
-    const platform::FileIdentity picture = QtVisualBackground::pictureIdentity(settings);
-    const QRegion changed = changedRegion(image, parts, settings, picture, place, ratio);
-    m_picture = picture;
+    const QRegion changed = prepare(image.size(), &image, moment, settings, pixelRatio);
     if (!changed.isEmpty()) {
         QPainter painter(&image);
-        // Everything is drawn, clipped to what changed: each pixel there comes out as in a whole frame.
-        if (changed != QRegion(image.rect()))
-            painter.setClipRegion(changed);
-        m_background.draw(&painter, rect, moment, settings);
-        painter.setBrush(Qt::NoBrush);
-        painter.setFont(settings.fontText);
-        // The face is laid out at the origin of its place; moving the origin moves the whole face.
-        // Without drift and scaling the painter keeps its plain transformation.
-        if (!place.topLeft().isNull())
-            painter.translate(place.topLeft());
-        if (ratio != 1.0)
-            painter.scale(ratio, ratio);
-        visual->draw(&painter, QRectF(0, 0, place.width() / ratio, place.height() / ratio), moment, settings);
+        paint(&painter, changed);
     }
+    return changed;
+}
+
+QRegion FrameComposer::prepare(const QSize& size, const QPaintDevice* device, const QDateTime& moment,
+                               const Settings& settings, qreal pixelRatio)
+{
+    QtVisual* visual = face(settings);
+    const QRect place = settings.drift ? drift::faceRect(moment, size) : QRect(QPoint(0, 0), size);
+    const qreal ratio = pixelRatio > 0 ? pixelRatio : 1.0;
+    const QVector<QtVisual::Part> parts =
+        visual->parts(QRectF(0, 0, place.width() / ratio, place.height() / ratio), moment, settings, device);
+    // Taken before drawing: a file replaced while it is read shows at the next check.
+    const platform::FileIdentity picture = QtVisualBackground::pictureIdentity(settings);
+    const QRegion changed = changedRegion(size, parts, settings, picture, place, ratio);
+    m_picture = picture;
     m_faceRect = place;
     m_ratio = ratio;
     m_parts = parts;
     m_valid = true;
     m_settings = settings;
-    m_size = image.size();
+    m_size = size;
+    m_moment = moment;
     m_appearance = visual->appearance(moment, settings);
     return changed;
+}
+
+void FrameComposer::paint(QPainter* painter, const QRegion& region)
+{
+    if (!m_valid || region.isEmpty())
+        return;
+    QtVisual* visual = face(m_settings);
+    const QRect whole(QPoint(0, 0), m_size);
+    painter->save();
+    // A window's painter starts with the window's colours: every frame starts from the same state.
+    painter->setPen(QPen());
+    painter->setBackground(Qt::white);
+    // Everything is drawn, clipped to the region: each pixel there comes out as in a whole frame.
+    if (region != QRegion(whole))
+        painter->setClipRegion(region);
+    m_background.draw(painter, QRectF(whole), m_moment, m_settings);
+    painter->setBrush(Qt::NoBrush);
+    painter->setFont(m_settings.fontText);
+    // The face is laid out at the origin of its place; moving the origin moves the whole face.
+    // Without drift and scaling the painter keeps its plain transformation.
+    if (!m_faceRect.topLeft().isNull())
+        painter->translate(m_faceRect.topLeft());
+    if (m_ratio != 1.0)
+        painter->scale(m_ratio, m_ratio);
+    visual->draw(painter, QRectF(0, 0, m_faceRect.width() / m_ratio, m_faceRect.height() / m_ratio), m_moment,
+                 m_settings);
+    painter->restore();
 }
 
 int FrameComposer::msecsToNextCheck(const QDateTime& moment, const Settings& settings)

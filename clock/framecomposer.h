@@ -37,6 +37,16 @@ public:
     /// pixels.
     QRegion compose(QImage& image, const QDateTime& moment, const Settings& settings, qreal pixelRatio = 1.0);
 
+    /// Takes the frame of the moment on a device of the given size as the one paint() draws, as compose()
+    /// does without drawing it; returns the part of the device that changed since the last frame taken,
+    /// which must be painted before anything else is composed. The device lays out the face's text.
+    QRegion prepare(const QSize& size, const QPaintDevice* device, const QDateTime& moment, const Settings& settings,
+                    qreal pixelRatio = 1.0);
+
+    /// Draws the frame last taken, clipped to the region, on a painter of the device it was taken for: each
+    /// pixel in the region comes out as in a whole frame.
+    void paint(QPainter* painter, const QRegion& region);
+
     /// Returns how long after the moment the frame may next change, in milliseconds: at the next turn of
     /// the wall clock's second, or one frame interval on when the face shows finer steps. The time is never
     /// longer than a second, so that a clock set forwards or back shows within one.
@@ -61,11 +71,12 @@ private:
 
     /// Returns the part of the image that the face's new parts change from the last frame's, or the whole
     /// image when the frames have more than their parts in common to differ in.
-    QRegion changedRegion(const QImage& image, const QVector<QtVisual::Part>& parts, const Settings& settings,
+    QRegion changedRegion(const QSize& size, const QVector<QtVisual::Part>& parts, const Settings& settings,
                           const platform::FileIdentity& picture, const QRect& place, qreal ratio) const;
 
     // What the last frame was made from.
     bool m_valid = false;
+    QDateTime m_moment;
     qreal m_ratio = 1.0;
     QVector<QtVisual::Part> m_parts;
     Settings m_settings;

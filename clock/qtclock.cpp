@@ -146,8 +146,12 @@ void QtClock::paintEvent(QPaintEvent* event)
         if (!beyond.isEmpty())
             update(beyond);
     }
-    // A full-screen image lands 1:1 on the device pixels of a high-DPI screen.
     QPainter painter(this);
+    if (m_drawsInWindow) {
+        m_composer.paint(&painter, event->region());
+        return;
+    }
+    // A full-screen image lands 1:1 on the device pixels of a high-DPI screen.
     const QImage& frame = image();
     painter.drawImage(QRectF(0, 0, width(), height()), frame, QRectF(0, 0, frame.width(), frame.height()),
                       Qt::AutoColor);
@@ -156,11 +160,15 @@ void QtClock::paintEvent(QPaintEvent* event)
 QRegion QtClock::composeFrame(const QDateTime& moment)
 {
     ++m_frameCount;
+    if (m_drawsInWindow)
+        return m_composer.prepare(m_imageSize, this, moment, m_settings);
     return m_composer.compose(image(), moment, m_settings, m_pixelRatio);
 }
 
 QRegion QtClock::toWidget(const QRegion& imageRegion) const
 {
+    if (m_drawsInWindow)
+        return imageRegion & rect();
     const qreal scaleX = qreal(width()) / m_imageSize.width();
     const qreal scaleY = qreal(height()) / m_imageSize.height();
     QRegion region;
@@ -192,8 +200,17 @@ void QtClock::replaceImage()
     const QScreen* screen = screenOf(this);
     m_pixelRatio = screen ? screen->devicePixelRatio() : 1.0;
     m_imageSize = imageSize(screen ? screen->geometry().size() : QSize(1920, 1080), this->size(), m_pixelRatio);
+    // The window's own pixels hold a frame that lands on them one to one: a second image as large as the
+    // screen would only be copied into them, and at 3840 x 2160 it costs 32 MB.
+    m_drawsInWindow = m_pixelRatio == 1.0 && m_imageSize == this->size();
     m_image.reset();
     m_composer.invalidate();
+}
+
+const QImage& QtClock::frame() const
+{
+    static const QImage none;
+    return m_drawsInWindow ? none : image();
 }
 
 QImage& QtClock::image() const

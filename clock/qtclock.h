@@ -13,7 +13,8 @@
 /// The widget that shows the clock: wakes when its picture may change (the wall clock's next second, a
 /// finer step of the face, a changed setting or picture file), renders a frame at screen width, never of more
 /// pixels than the screen, into an off-screen image only when the picture would change, and stretches that
-/// image into itself.
+/// image into itself. A frame that would land pixel for pixel on the widget, as a full-screen clock's does,
+/// is drawn straight into the window, which keeps the rest of the last frame.
 class QtClock : public QWidget
 {
     Q_OBJECT
@@ -39,8 +40,12 @@ public:
     /// as the window.
     QSize sizeInHost(const QSize& hostSize) const;
 
-    /// Returns the off-screen image the last frame was drawn into.
-    const QImage& frame() const { return image(); }
+    /// Returns the off-screen image the last frame was drawn into, or a null image for a clock drawn
+    /// straight into its window.
+    const QImage& frame() const;
+
+    /// Returns whether the clock draws its frames straight into its window, without an off-screen image.
+    bool drawsInWindow() const { return m_drawsInWindow; }
 
     /// Returns how many frames have been drawn into the off-screen image since construction.
     int frameCount() const { return m_frameCount; }
@@ -64,7 +69,8 @@ protected:
 private:
     /// Asks for a frame when the picture would change, and sets the wake-up for the next possible change.
     void checkFrame();
-    /// Draws the frame of the moment into the off-screen image; returns the image's pixels that changed.
+    /// Draws the frame of the moment into the off-screen image, or takes it for the next paint when the
+    /// clock draws in its window; returns the image's pixels that changed.
     QRegion composeFrame(const QDateTime& moment);
     /// Returns the widget's pixels that show the image's pixels in the region.
     QRegion toWidget(const QRegion& imageRegion) const;
@@ -77,6 +83,7 @@ private:
     const Showing m_showing;
     mutable std::unique_ptr<QImage> m_image;
     QSize m_imageSize;
+    bool m_drawsInWindow = false;
     Settings m_settings;
     FrameComposer m_composer;
     QBasicTimer m_wakeTimer;

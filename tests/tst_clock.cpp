@@ -1,6 +1,7 @@
 #include "support/testmain.h"
 
 #include "clock/clockreading.h"
+#include "clock/framecomposer.h"
 #include "clock/qtclock.h"
 
 #include <QElapsedTimer>
@@ -59,6 +60,21 @@ protected:
     }
 };
 
+/// Returns how many pixels of two images of one size differ, or -1 when their sizes differ.
+qint64 differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    qint64 count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* left = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* right = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            count += (left[x] & 0xffffff) != (right[x] & 0xffffff) ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace
 
 class TestClock : public QObject
@@ -80,6 +96,8 @@ private slots:
     void repaintsOnlyWhenFrameChanges_data();
     void repaintsOnlyWhenFrameChanges();
     void secondTurnsWithWallClock();
+    void windowKeepsComposedFrame_data();
+    void windowKeepsComposedFrame();
 
 private:
     QString savedPicture(const QString& name, const QImage& image);
@@ -164,7 +182,8 @@ void TestClock::imageFollowsWidget_data()
     QTest::addColumn<QSize>("image");
     QTest::newRow("800x600") << QSize(800, 600) << QSize(1662, 1246);
     QTest::newRow("400x300") << QSize(400, 300) << QSize(1662, 1246);
-    QTest::newRow("full screen") << QSize(1920, 1080) << QSize(1920, 1080);
+    // A frame that lands one to one on the window is drawn straight into it, without an image.
+    QTest::newRow("full screen") << QSize(1920, 1080) << QSize(0, 0);
 }
 
 void TestClock::imageFollowsWidget()
@@ -182,12 +201,15 @@ void TestClock::imageFollowsWidget()
     }
     QVERIFY(QTest::qWaitForWindowExposed(&clock));
     QCOMPARE(clock.size(), widget);
+    QCOMPARE(clock.drawsInWindow(), image.isEmpty());
     QCOMPARE(clock.frame().size(), image);
-    QCOMPARE(clock.frame().format(), QImage::Format_RGB32);
+    if (!image.isEmpty())
+        QCOMPARE(clock.frame().format(), QImage::Format_RGB32);
 
     // Every resize makes a new image by the same rule.
     clock.resize(widget / 2);
     QTRY_COMPARE(clock.size(), widget / 2);
+    QVERIFY(!clock.drawsInWindow());
     QCOMPARE(clock.frame().size(), QtClock::imageSize(QSize(1920, 1080), widget / 2));
 }
 
@@ -414,6 +436,62 @@ void TestClock::secondTurnsWithWallClock()
     qInfo() << "second turns drawn" << lags << "ms after the wall clock's";
     for (int lag : lags)
         QVERIFY2(lag < kLatestTurnMs, qPrintable(QStringLiteral("a turn drawn %1 ms late").arg(lag)));
+}
+
+void TestClock::windowKeepsComposedFrame_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<QDateTime>("from");
+
+    // Each turn redraws the face's changed parts only, the picture under them included; the rest of the
+    // window must still hold the last frame.
+    const QDateTime noon(QDate(2024, 5, 17), QTime(11, 59, 58, 100));
+    const QDateTime year(QDate(2024, 12, 31), QTime(23, 59, 59, 500));
+    QTest::newRow("time, a second") << 6 << false << noon;
+    QTest::newRow("abacus over a picture, a second") << 0 << true << noon;
+    QTest::newRow("pie, an hour") << 5 << false << noon.addSecs(1);
+    QTest::newRow("watch over a picture, an hour") << 7 << true << noon.addSecs(1);
+    QTest::newRow("date and time over a picture, a year") << 4 << true << year;
+}
+
+void TestClock::windowKeepsComposedFrame()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, picture);
+    QFETCH(QDateTime, from);
+
+    app()->setMode(mode);
+    if (picture) {
+        app()->setFilenameImage(savedPicture(QStringLiteral("tiles.png"), quadrants(QSize(300, 200))));
+        app()->setImageMode(2);
+    }
+    clockreading::pin(from);
+    QtClock clock(nullptr);
+    app()->showSettingsIn(&clock);
+    clock.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    clock.showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(&clock));
+    QVERIFY(clock.drawsInWindow());
+    QTRY_VERIFY(clock.frameCount() > 0);
+    QTest::qWait(100);
+
+    const int frames = clock.frameCount();
+    const QDateTime to = from.addSecs(1);
+    clockreading::pin(to);
+    QTRY_VERIFY_WITH_TIMEOUT(clock.frameCount() > frames, kFrameTimeoutMs);
+    QImage expected(clock.size(), QImage::Format_RGB32);
+    FrameComposer composer;
+    composer.compose(expected, to, app()->settings());
+
+    // What the X server shows, once the frame has reached it.
+    qint64 differing = -1;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (differing = differingPixels(
+             clock.screen()->grabWindow(clock.winId()).toImage().convertToFormat(QImage::Format_RGB32), expected))
+            == 0,
+        qPrintable(QStringLiteral("%1 pixels differ from the whole frame").arg(differing)), kFrameTimeoutMs);
+    clockreading::unpin();
 }
 
 VESPERA_TEST_MAIN_X11(TestClock)
