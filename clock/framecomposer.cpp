@@ -109,6 +109,11 @@ void FrameComposer::paint(QPainter* painter, const QRegion& region)
     QtVisual* visual = face(m_settings);
     const QRect whole(QPoint(0, 0), m_size);
     painter->save();
+    // A frame is laid out in device pixels: a high-DPI window's painter, which counts logical ones, is
+    // brought back to them.
+    const qreal deviceRatio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    if (deviceRatio != 1.0)
+        painter->scale(1.0 / deviceRatio, 1.0 / deviceRatio);
     // A window's painter starts with the window's colours: every frame starts from the same state.
     painter->setPen(QPen());
     painter->setBackground(Qt::white);

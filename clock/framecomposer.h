@@ -43,8 +43,8 @@ public:
     QRegion prepare(const QSize& size, const QPaintDevice* device, const QDateTime& moment, const Settings& settings,
                     qreal pixelRatio = 1.0);
 
-    /// Draws the frame last taken, clipped to the region, on a painter of the device it was taken for: each
-    /// pixel in the region comes out as in a whole frame.
+    /// Draws the frame last taken, clipped to the region of device pixels, on a painter of the device it was
+    /// taken for: each pixel in the region comes out as in a whole frame.
     void paint(QPainter* painter, const QRegion& region);
 
     /// Returns how long after the moment the frame may next change, in milliseconds: at the next turn of

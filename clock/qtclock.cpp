@@ -148,7 +148,7 @@ void QtClock::paintEvent(QPaintEvent* event)
     }
     QPainter painter(this);
     if (m_drawsInWindow) {
-        m_composer.paint(&painter, event->region());
+        m_composer.paint(&painter, toDevice(event->region()));
         return;
     }
     // A full-screen image lands 1:1 on the device pixels of a high-DPI screen.
@@ -161,13 +161,25 @@ QRegion QtClock::composeFrame(const QDateTime& moment)
 {
     ++m_frameCount;
     if (m_drawsInWindow)
-        return m_composer.prepare(m_imageSize, this, moment, m_settings);
+        return m_composer.prepare(m_imageSize, this, moment, m_settings, m_pixelRatio);
     return m_composer.compose(image(), moment, m_settings, m_pixelRatio);
+}
+
+QRegion QtClock::toDevice(const QRegion& widgetRegion) const
+{
+    if (m_pixelRatio == 1.0)
+        return widgetRegion;
+    // Whole device pixels to a logical one: each logical pixel is a square of them.
+    const int ratio = int(m_pixelRatio);
+    QRegion region;
+    for (const QRect& rect : widgetRegion)
+        region += QRect(rect.topLeft() * ratio, rect.size() * ratio);
+    return region;
 }
 
 QRegion QtClock::toWidget(const QRegion& imageRegion) const
 {
-    if (m_drawsInWindow)
+    if (m_drawsInWindow && m_pixelRatio == 1.0)
         return imageRegion & rect();
     const qreal scaleX = qreal(width()) / m_imageSize.width();
     const qreal scaleY = qreal(height()) / m_imageSize.height();
@@ -202,7 +214,10 @@ void QtClock::replaceImage()
     m_imageSize = imageSize(screen ? screen->geometry().size() : QSize(1920, 1080), this->size(), m_pixelRatio);
     // The window's own pixels hold a frame that lands on them one to one: a second image as large as the
     // screen would only be copied into them, and at 3840 x 2160 it costs 32 MB.
-    m_drawsInWindow = m_pixelRatio == 1.0 && m_imageSize == this->size();
+    // A high-DPI screen of a whole number of device pixels to a logical one counts too; a fractional one would
+    // split device pixels between logical ones.
+    m_drawsInWindow = m_pixelRatio >= 1.0 && m_pixelRatio == std::floor(m_pixelRatio)
+        && m_imageSize == this->size() * m_pixelRatio;
     m_image.reset();
     m_composer.invalidate();
 }

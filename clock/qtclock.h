@@ -13,8 +13,8 @@
 /// The widget that shows the clock: wakes when its picture may change (the wall clock's next second, a
 /// finer step of the face, a changed setting or picture file), renders a frame at screen width, never of more
 /// pixels than the screen, into an off-screen image only when the picture would change, and stretches that
-/// image into itself. A frame that would land pixel for pixel on the widget, as a full-screen clock's does,
-/// is drawn straight into the window, which keeps the rest of the last frame.
+/// image into itself. A frame that would land pixel for pixel on the widget's device pixels, as a full-screen
+/// clock's does, is drawn straight into the window, which keeps the rest of the last frame.
 class QtClock : public QWidget
 {
     Q_OBJECT
@@ -72,6 +72,8 @@ private:
     /// Draws the frame of the moment into the off-screen image, or takes it for the next paint when the
     /// clock draws in its window; returns the image's pixels that changed.
     QRegion composeFrame(const QDateTime& moment);
+    /// Returns the device pixels of the widget's pixels in the region, for a clock that draws in its window.
+    QRegion toDevice(const QRegion& widgetRegion) const;
     /// Returns the widget's pixels that show the image's pixels in the region.
     QRegion toWidget(const QRegion& imageRegion) const;
     /// Sets the size of the off-screen image for the widget's size and screen; the image is made when used.

@@ -83,6 +83,7 @@ private slots:
     void fullScreenFrameAtDevicePixels();
     void linesAsSharpAsAtOneToOne();
     void textKeepsLayoutAtDevicePixels();
+    void turnDrawsItsPartsAtDevicePixels();
     void previewFillsItsHost();
 
 private:
@@ -126,8 +127,16 @@ QImage TestHiDpi::deviceFrame()
     m_clock->showFullScreen();
     if (!QTest::qWaitForWindowExposed(m_clock.get()))
         return QImage();
-    m_clock->repaint();
-    return m_clock->frame();
+    if (!m_clock->drawsInWindow())
+        return QImage();
+    // The pixels the X server shows, one to one.
+    QImage shown;
+    QTest::qWaitFor([&] {
+        shown = m_clock->screen()->grabWindow(m_clock->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        shown.setDevicePixelRatio(1.0);
+        return shown.size() == kDevice && litBounds(shown).isValid();
+    });
+    return shown;
 }
 
 // The frame a screen of the logical size at one device pixel per logical one shows.
@@ -167,14 +176,23 @@ void TestHiDpi::imageSizeRule()
 void TestHiDpi::fullScreenFrameAtDevicePixels()
 {
     app()->setMode(7);
-    const QImage frame = deviceFrame();
+    const QImage shown = deviceFrame();
     QCOMPARE(m_clock->size(), kLogical);
-    QCOMPARE(frame.size(), kDevice);
+    // Drawn straight into the window's device pixels, without an image as large as the screen.
+    QVERIFY(m_clock->drawsInWindow());
+    QVERIFY(m_clock->frame().isNull());
+    QCOMPARE(shown.size(), kDevice);
 
-    // The window shows the frame pixel for pixel: neither stretched nor smoothed.
-    const QPixmap shown = m_clock->grab();
-    QCOMPARE(shown.devicePixelRatio(), 2.0);
-    QImage pixels = shown.toImage().convertToFormat(QImage::Format_RGB32);
+    // The window shows the frame of the device pixels pixel for pixel: neither stretched nor smoothed.
+    QImage frame(kDevice, QImage::Format_RGB32);
+    FrameComposer composer;
+    composer.compose(frame, kMoment, app()->settings(), 2.0);
+    QCOMPARE(shown, frame);
+
+    // A repaint the window system asks for draws the same pixels.
+    const QPixmap grabbed = m_clock->grab();
+    QCOMPARE(grabbed.devicePixelRatio(), 2.0);
+    QImage pixels = grabbed.toImage().convertToFormat(QImage::Format_RGB32);
     pixels.setDevicePixelRatio(1.0);
     QCOMPARE(pixels, frame);
 }
@@ -237,6 +255,29 @@ void TestHiDpi::textKeepsLayoutAtDevicePixels()
         }
     }
     QVERIFY2(split > 500, qPrintable(QString::number(split)));
+}
+
+void TestHiDpi::turnDrawsItsPartsAtDevicePixels()
+{
+    // A minute turns on the time face: only its changed glyphs are drawn again, in device pixels, and the
+    // window keeps the rest of the last frame.
+    app()->setMode(6);
+    QVERIFY(!deviceFrame().isNull());
+    const int frames = m_clock->frameCount();
+    const QDateTime next = kMoment.addSecs(60);
+    clockreading::pin(next);
+    QTRY_VERIFY(m_clock->frameCount() > frames);
+    QImage expected(kDevice, QImage::Format_RGB32);
+    FrameComposer composer;
+    composer.compose(expected, next, app()->settings(), 2.0);
+    QImage shown;
+    const bool same = QTest::qWaitFor([&] {
+        shown = m_clock->screen()->grabWindow(m_clock->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        shown.setDevicePixelRatio(1.0);
+        return shown == expected;
+    });
+    clockreading::pin(kMoment);
+    QVERIFY(same);
 }
 
 void TestHiDpi::previewFillsItsHost()
