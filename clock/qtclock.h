@@ -47,7 +47,7 @@ public:
     /// Returns whether the clock draws its frames straight into its window, without an off-screen image.
     bool drawsInWindow() const { return m_drawsInWindow; }
 
-    /// Returns how many frames have been drawn into the off-screen image since construction.
+    /// Returns how many frames the clock has made since construction, drawn or taken for its window.
     int frameCount() const { return m_frameCount; }
 
     /// Returns whether the clock follows the time by itself, which a plain-colour window does not.
