@@ -149,6 +149,7 @@ int main(int argc, char** argv)
     // Before anything else: a request to stop during start-up is kept for
     // the event loop instead of ending the process with the signal.
     platform::installQuitSignalHandlers();
+    platform::ignoreBrokenConnections();
     // The command line is read twice: first here, since help, version and
     // wrong options need no display and the application object aborts
     // without one, and again once the toolkit has taken out its own options

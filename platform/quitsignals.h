@@ -7,6 +7,11 @@ namespace platform {
 /// leaves the default action (ending the process at once) in place.
 void installQuitSignalHandlers();
 
+/// Makes a write to a connection whose other end is gone fail with an error rather than end the process: when
+/// the X server ends, the toolkit then sees its connection broken and the run ends normally; call first thing in
+/// main.
+void ignoreBrokenConnections();
+
 /// Makes a caught request, whether it came before this call or comes later, end the event loop through
 /// QCoreApplication::quit(), so that the run tears down normally; call once the application object exists.
 void quitOnTerminationSignals();

@@ -84,6 +84,16 @@ void installQuitSignalHandlers()
     ::sigprocmask(SIG_UNBLOCK, &quitSignals, nullptr);
 }
 
+void ignoreBrokenConnections()
+{
+    // A frame sent just after the X server ended would otherwise raise SIGPIPE, whose default action ends the
+    // process before the toolkit reads that the connection broke.
+    struct sigaction action = {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGPIPE, &action, nullptr);
+}
+
 void quitOnTerminationSignals()
 {
     static QPointer<QSocketNotifier> notifier;

@@ -24,6 +24,11 @@ BOOL WINAPI onConsoleControl(DWORD type)
 
 } // namespace
 
+void ignoreBrokenConnections()
+{
+    // A write to a closed connection raises no signal here: it fails with an error.
+}
+
 void installQuitSignalHandlers()
 {
     // A screen saver has no console as a rule; when started from one, Ctrl+C

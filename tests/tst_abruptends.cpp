@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <initializer_list>
 #include <memory>
 
 using testsupport::NestedXServer;
@@ -30,22 +31,31 @@ enum RunKind { FullScreenRun, PreviewRun, SettingsRun };
 // instructions, or a fixed time after the process was started.
 constexpr int kAtFirstInstruction = -1;
 
-// Returns whether the process blocks or catches the signal: from then on it
-// has taken charge of it, which is the earliest any program can.
-bool claimsSignal(qint64 pid, int signal)
+// Returns whether the signal is in one of the process's named signal masks
+// of /proc/PID/status ("SigBlk:", "SigCgt:", "SigIgn:").
+bool inSignalMasks(qint64 pid, int signal, std::initializer_list<const char*> masks)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return false;
     const QList<QByteArray> lines = status.readAll().split('\n');
     for (const QByteArray& line : lines) {
-        if (line.startsWith("SigBlk:") || line.startsWith("SigCgt:")) {
+        for (const char* name : masks) {
+            if (!line.startsWith(name))
+                continue;
             const quint64 mask = line.mid(7).trimmed().toULongLong(nullptr, 16);
             if (mask & (quint64(1) << (signal - 1)))
                 return true;
         }
     }
     return false;
+}
+
+// Returns whether the process blocks or catches the signal: from then on it
+// has taken charge of it, which is the earliest any program can.
+bool claimsSignal(qint64 pid, int signal)
+{
+    return inSignalMasks(pid, signal, {"SigBlk:", "SigCgt:"});
 }
 
 // Returns the CPU time the process has had, in nanoseconds, or -1.
@@ -198,6 +208,9 @@ void TestAbruptEnds::displayLost()
                  kExitTimeoutMs),
              qPrintable(program.report()));
     QVERIFY(x->ping(window));
+    // A frame sent just as the server ends must fail, not end the program with SIGPIPE before the toolkit
+    // reads that the connection broke.
+    QVERIFY(inSignalMasks(program.pid(), SIGPIPE, {"SigIgn:"}));
 
     if (run == SettingsRun) {
         // The face selector is the sixth stop of the dialog's focus chain;
