@@ -22,7 +22,8 @@ warmup=${3:-3}
 vespera=$build/vespera
 bench=$build/bench/vespera_bench
 firstframe=$build/bench/vespera_firstframe
-for program in "$vespera" "$bench" "$firstframe" Xvfb xclock python3; do
+plainclock=$build/bench/vespera_plainclock
+for program in "$vespera" "$bench" "$firstframe" "$plainclock" Xvfb xclock python3; do
   command -v "$program" >/dev/null || { echo "cpu.sh: $program not found" >&2; exit 1; }
 done
 
@@ -87,7 +88,9 @@ settingsHome() {
 
 # Runs one case: measure SIZE NAME SETTINGS-LINES...; a NAME starting with
 # "xclock" runs xclock -update 1 instead, in its own small window or, as
-# "xclock -update 1, full screen", over the whole screen as the saver is.
+# "xclock -update 1, full screen", over the whole screen as the saver is; one
+# starting with "plain Qt" runs vespera_plainclock, a full-screen Qt widget
+# that draws two digits a second: the toolkit's own cost of a ticking clock.
 measure() {
   local size=$1 name=$2
   shift 2
@@ -98,6 +101,8 @@ measure() {
     DISPLAY=$display xclock -update 1 -geometry "$size+0+0" >/dev/null 2>&1 &
   elif [[ $name == xclock* ]]; then
     DISPLAY=$display xclock -update 1 >/dev/null 2>&1 &
+  elif [[ $name == "plain Qt"* ]]; then
+    DISPLAY=$display QT_QPA_PLATFORM=xcb "$plainclock" >/dev/null 2>&1 &
   else
     HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$work DISPLAY=$display QT_QPA_PLATFORM=xcb \
       "$vespera" /s >/dev/null 2>&1 &
@@ -121,6 +126,7 @@ echo "|---|---|---|---|---|---|"
 for size in 1920x1080 3840x2160; do
   measure "$size" "xclock -update 1"
   measure "$size" "xclock -update 1, full screen"
+  measure "$size" "plain Qt widget, two digits a second"
   for face in "${faces[@]}"; do
     measure "$size" "vespera /s, ${face#* }" "Mode=${face%% *}"
   done
