@@ -88,6 +88,7 @@ private slots:
 
 private:
     QImage deviceFrame();
+    QImage shownPixels();
     QImage logicalFrame();
 
     std::unique_ptr<QtClock> m_clock;
@@ -131,11 +132,18 @@ QImage TestHiDpi::deviceFrame()
         return QImage();
     // The pixels the X server shows, one to one.
     QImage shown;
-    QTest::qWaitFor([&] {
-        shown = m_clock->screen()->grabWindow(m_clock->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        shown.setDevicePixelRatio(1.0);
+    const bool drawn = QTest::qWaitFor([&] {
+        shown = shownPixels();
         return shown.size() == kDevice && litBounds(shown).isValid();
     });
+    return drawn ? shown : QImage();
+}
+
+// What the clock's window shows on the X server, one image pixel to a device pixel.
+QImage TestHiDpi::shownPixels()
+{
+    QImage shown = m_clock->screen()->grabWindow(m_clock->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    shown.setDevicePixelRatio(1.0);
     return shown;
 }
 
@@ -270,12 +278,7 @@ void TestHiDpi::turnDrawsItsPartsAtDevicePixels()
     QImage expected(kDevice, QImage::Format_RGB32);
     FrameComposer composer;
     composer.compose(expected, next, app()->settings(), 2.0);
-    QImage shown;
-    const bool same = QTest::qWaitFor([&] {
-        shown = m_clock->screen()->grabWindow(m_clock->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        shown.setDevicePixelRatio(1.0);
-        return shown == expected;
-    });
+    const bool same = QTest::qWaitFor([&] { return shownPixels() == expected; });
     clockreading::pin(kMoment);
     QVERIFY(same);
 }
