@@ -6,7 +6,7 @@
 
 /// The texts of a clock reading, as QTime::toString and QDate::toString make them. A frame asks for the
 /// same text several times (to tell whether it changed, where its glyphs go and to draw it), and each
-/// time the toolkit looks the time zone up again: the last text of each kind is kept for its time or
+/// time the toolkit looks the time zone up again: the last eight texts of each kind are kept for their time or
 /// date and format.
 namespace clocktext {
 
