@@ -1,12 +1,14 @@
 #include "clock/qtclock.h"
 
 #include "clock/clockreading.h"
+#include "platform/windowpixels.h"
 
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimerEvent>
+#include <QWindow>
 
 #include <cmath>
 
@@ -122,7 +124,9 @@ void QtClock::checkFrame()
     if (m_composer.isStale(moment, m_settings, m_imageSize)) {
         // Drawn now, so that only what changed goes to the window system; a hidden
         // clock draws nothing until it is shown.
-        if (isVisible())
+        if (isVisible() && m_windowPixels)
+            sendToWindow(composeFrame(moment));
+        else if (isVisible())
             update(toWidget(composeFrame(moment)));
         else
             update();
@@ -134,15 +138,30 @@ void QtClock::checkFrame()
 void QtClock::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
+    // A clock that sends its own pixels still paints like any widget when rendered into another device, as
+    // grab() does: the toolkit then redirects its painting there.
+    const bool toWindowSystem = m_windowPixels && !redirected(nullptr);
     if (!isAnimated()) {
-        QPainter(this).fillRect(rect(), m_settings.colorBackground);
+        if (toWindowSystem)
+            sendSoon(toDevice(event->region()));
+        else
+            QPainter(this).fillRect(rect(), m_settings.colorBackground);
         return;
     }
     // The window system may ask for a repaint of an unchanged frame: it is copied again, not drawn.
     const QDateTime moment = clockreading::now();
-    if (m_composer.isStale(moment, m_settings, m_imageSize)) {
-        // What changed beyond the part asked for is sent too.
-        const QRegion beyond = toWidget(composeFrame(moment)) - event->region();
+    QRegion changed;
+    if (m_composer.isStale(moment, m_settings, m_imageSize))
+        changed = composeFrame(moment);
+    if (toWindowSystem) {
+        sendSoon(toDevice(event->region()) + changed);
+        return;
+    }
+    // What changed beyond the part asked for is sent too.
+    if (m_windowPixels) {
+        sendToWindow(changed);
+    } else {
+        const QRegion beyond = toWidget(changed) - event->region();
         if (!beyond.isEmpty())
             update(beyond);
     }
@@ -155,6 +174,69 @@ void QtClock::paintEvent(QPaintEvent* event)
     const QImage& frame = image();
     painter.drawImage(QRectF(0, 0, width(), height()), frame, QRectF(0, 0, frame.width(), frame.height()),
                       Qt::AutoColor);
+}
+
+QPaintEngine* QtClock::paintEngine() const
+{
+    // A clock that sends its own pixels has no engine of its own: the toolkit paints nothing into its window.
+    return m_windowPixels ? nullptr : QWidget::paintEngine();
+}
+
+void QtClock::sendSoon(const QRegion& deviceRegion)
+{
+    // The toolkit asks twice for the whole window when it is mapped, once for the window system's exposure and
+    // once of its own: what is asked for in one pass of the event loop is sent once, after it.
+    if (m_unsent.isEmpty())
+        QMetaObject::invokeMethod(this, &QtClock::sendUnsent, Qt::QueuedConnection);
+    m_unsent += deviceRegion;
+}
+
+void QtClock::sendUnsent()
+{
+    const QRegion unsent = m_unsent;
+    m_unsent = QRegion();
+    if (m_windowPixels)
+        sendToWindow(unsent);
+}
+
+void QtClock::sendToWindow(const QRegion& deviceRegion)
+{
+    // A window that does not show yet is sent its pixels when it does: the window system asks for them then.
+    const QRegion region = deviceRegion & QRect(QPoint(0, 0), m_imageSize);
+    const QWindow* window = windowHandle();
+    if (region.isEmpty() || !window || !window->isExposed())
+        return;
+    if (window->winId() != m_pixelsWindow) {
+        // The toolkit made the window anew: the pixels go to the new one, through the toolkit if need be.
+        choosePixelPath();
+        if (!m_windowPixels) {
+            update();
+            return;
+        }
+    }
+    // The parts are drawn at once, in one image over all of them: a line cut by the edge of an image or a
+    // clip is drawn from where it is cut, with edges a shade off those of a whole frame. Each part then
+    // goes to the window system alone, so that the pixels between them stay as they are.
+    const QRect area = region.boundingRect();
+    QImage pixels(area.size(), m_windowPixels->format());
+    // Text is laid out at the window's resolution, as in a frame drawn in the window.
+    pixels.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+    pixels.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    {
+        QPainter painter(&pixels);
+        painter.translate(-area.topLeft());
+        if (isAnimated())
+            m_composer.paint(&painter, region);
+        else
+            painter.fillRect(area, m_settings.colorBackground);
+    }
+    for (const QRect& part : region) {
+        if (part == area)
+            m_windowPixels->put(pixels, part.topLeft());
+        else
+            m_windowPixels->put(pixels.copy(part.translated(-area.topLeft())), part.topLeft());
+    }
+    m_windowPixels->flush();
 }
 
 QRegion QtClock::composeFrame(const QDateTime& moment)
@@ -220,6 +302,23 @@ void QtClock::replaceImage()
         && m_imageSize == this->size() * m_pixelRatio;
     m_image.reset();
     m_composer.invalidate();
+    choosePixelPath();
+}
+
+void QtClock::choosePixelPath()
+{
+    // Asking for the native window of a widget that has none yet would make it before its time.
+    QWindow* window = m_drawsInWindow && isWindow() && testAttribute(Qt::WA_WState_Created) ? windowHandle() : nullptr;
+    if (!window) {
+        m_windowPixels.reset();
+        m_pixelsWindow = 0;
+    } else if (!m_windowPixels || m_pixelsWindow != window->winId()) {
+        m_windowPixels = platform::WindowPixels::forWindow(window);
+        m_pixelsWindow = window->winId();
+    }
+    // Painted on screen, the window gets no backing store from the toolkit, which at 3840 x 2160 costs 32 MB
+    // and a round trip to the server before each frame.
+    setAttribute(Qt::WA_PaintOnScreen, m_windowPixels != nullptr);
 }
 
 const QImage& QtClock::frame() const

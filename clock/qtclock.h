@@ -10,11 +10,16 @@
 
 #include <memory>
 
+namespace platform {
+class WindowPixels;
+}
+
 /// The widget that shows the clock: wakes when its picture may change (the wall clock's next second, a
 /// finer step of the face, a changed setting or picture file), renders a frame at screen width, never of more
 /// pixels than the screen, into an off-screen image only when the picture would change, and stretches that
 /// image into itself. A frame that would land pixel for pixel on the widget's device pixels, as a full-screen
-/// clock's does, is drawn straight into the window, which keeps the rest of the last frame.
+/// clock's does, is drawn straight into the window, which keeps the rest of the last frame; where the window
+/// system takes pixels straight from the program (X11), the toolkit then keeps no copy of the window at all.
 class QtClock : public QWidget
 {
     Q_OBJECT
@@ -47,6 +52,10 @@ public:
     /// Returns whether the clock draws its frames straight into its window, without an off-screen image.
     bool drawsInWindow() const { return m_drawsInWindow; }
 
+    /// Returns whether the clock sends its pixels to the window system itself, without the toolkit's copy of the
+    /// window.
+    bool sendsToWindowSystem() const { return m_windowPixels != nullptr; }
+
     /// Returns how many frames the clock has made since construction, drawn or taken for its window.
     int frameCount() const { return m_frameCount; }
 
@@ -61,6 +70,7 @@ public slots:
     void setSettings(const Settings& settings);
 
 protected:
+    QPaintEngine* paintEngine() const override;
     void timerEvent(QTimerEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -76,6 +86,17 @@ private:
     QRegion toDevice(const QRegion& widgetRegion) const;
     /// Returns the widget's pixels that show the image's pixels in the region.
     QRegion toWidget(const QRegion& imageRegion) const;
+    /// Draws the device pixels of the region, of the last frame or the plain colour, and sends them to the
+    /// window system.
+    void sendToWindow(const QRegion& deviceRegion);
+    /// Sends the device pixels of the region once the event loop has handled what is already queued, with
+    /// everything else asked for until then.
+    void sendSoon(const QRegion& deviceRegion);
+    /// Sends what sendSoon() was asked for.
+    void sendUnsent();
+    /// Chooses whether the clock sends its pixels to the window system itself: only a window of its own that
+    /// draws its frames in the window, and only once that window exists.
+    void choosePixelPath();
     /// Sets the size of the off-screen image for the widget's size and screen; the image is made when used.
     void replaceImage();
     /// Returns the off-screen image, made black at its size when first used: a window is resized more than
@@ -92,4 +113,7 @@ private:
     PictureWatch* m_pictureWatch = nullptr;
     int m_frameCount = 0;
     qreal m_pixelRatio = 1.0;
+    std::unique_ptr<platform::WindowPixels> m_windowPixels;
+    WId m_pixelsWindow = 0;
+    QRegion m_unsent;
 };

@@ -1,5 +1,7 @@
 #include "platform/monitorwatch.h"
 
+#include "platform/xcbtoolkit_x11.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QScreen>
@@ -29,20 +31,8 @@ namespace {
 // cost. Changes come as events; the look on a timer is a backstop only.
 constexpr int kPollMs = 5000;
 
-template <typename T>
-struct FreeReply {
-    void operator()(T* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply<T>>;
-
-xcb_connection_t* toolkitConnection()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    return native ? static_cast<xcb_connection_t*>(native->nativeResourceForIntegration("connection")) : nullptr;
-}
+using xcb::Reply;
+using xcb::toolkitConnection;
 
 xcb_window_t rootOf(const QScreen* screen)
 {

@@ -4,6 +4,7 @@
 #include "clock/framecomposer.h"
 #include "clock/qtclock.h"
 
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
@@ -98,6 +99,8 @@ private slots:
     void secondTurnsWithWallClock();
     void windowKeepsComposedFrame_data();
     void windowKeepsComposedFrame();
+    void uncoveredPartShowsAgain_data();
+    void uncoveredPartShowsAgain();
 
 private:
     QString savedPicture(const QString& name, const QImage& image);
@@ -473,6 +476,9 @@ void TestClock::windowKeepsComposedFrame()
     clock.showFullScreen();
     QVERIFY(QTest::qWaitForWindowExposed(&clock));
     QVERIFY(clock.drawsInWindow());
+    // On X11 the clock sends its pixels itself: the toolkit keeps no copy of the window.
+    QVERIFY(clock.sendsToWindowSystem());
+    QVERIFY(clock.backingStore()->size().isEmpty());
     QTRY_VERIFY(clock.frameCount() > 0);
     QTest::qWait(100);
 
@@ -491,6 +497,55 @@ void TestClock::windowKeepsComposedFrame()
              clock.screen()->grabWindow(clock.winId()).toImage().convertToFormat(QImage::Format_RGB32), expected))
             == 0,
         qPrintable(QStringLiteral("%1 pixels differ from the whole frame").arg(differing)), kFrameTimeoutMs);
+    clockreading::unpin();
+}
+
+void TestClock::uncoveredPartShowsAgain_data()
+{
+    QTest::addColumn<QRect>("cover");
+
+    // The X server keeps no pixels of a covered window: it asks for them again when they show.
+    QTest::newRow("over the time") << QRect(700, 450, 520, 300);
+    QTest::newRow("over a corner") << QRect(0, 0, 300, 200);
+    QTest::newRow("the whole screen") << QRect(0, 0, 1920, 1080);
+}
+
+void TestClock::uncoveredPartShowsAgain()
+{
+    QFETCH(QRect, cover);
+
+    const QDateTime moment(QDate(2024, 5, 17), QTime(11, 59, 58, 100));
+    clockreading::pin(moment);
+    QtClock clock(nullptr);
+    app()->showSettingsIn(&clock);
+    clock.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    clock.showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(&clock));
+    QVERIFY(clock.sendsToWindowSystem());
+    QImage expected(clock.size(), QImage::Format_RGB32);
+    FrameComposer composer;
+    composer.compose(expected, moment, app()->settings());
+    const auto shown = [&] {
+        return clock.screen()->grabWindow(clock.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(differingPixels(shown(), expected), qint64(0), kFrameTimeoutMs);
+
+    // A window of another colour over part of the clock, then gone.
+    QWidget over(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+    over.setAutoFillBackground(true);
+    QPalette red = over.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    over.setPalette(red);
+    over.setGeometry(cover);
+    over.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&over));
+    QTRY_VERIFY_WITH_TIMEOUT(differingPixels(shown(), expected) > 0, kFrameTimeoutMs);
+    over.hide();
+
+    qint64 differing = -1;
+    QTRY_VERIFY2_WITH_TIMEOUT((differing = differingPixels(shown(), expected)) == 0,
+                              qPrintable(QStringLiteral("%1 pixels differ from the frame").arg(differing)),
+                              kFrameTimeoutMs);
     clockreading::unpin();
 }
 

@@ -1,0 +1,10 @@
+#include "platform/windowpixels.h"
+
+namespace platform {
+
+std::unique_ptr<WindowPixels> WindowPixels::forWindow(QWindow*)
+{
+    return nullptr;
+}
+
+} // namespace platform
