@@ -218,7 +218,7 @@ void QtClock::sendToWindow(const QRegion& deviceRegion)
     // clip is drawn from where it is cut, with edges a shade off those of a whole frame. Each part then
     // goes to the window system alone, so that the pixels between them stay as they are.
     const QRect area = region.boundingRect();
-    QImage pixels(area.size(), m_windowPixels->format());
+    QImage pixels = m_windowPixels->canvas(area.size());
     // Text is laid out at the window's resolution, as in a frame drawn in the window.
     pixels.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
     pixels.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
@@ -230,13 +230,7 @@ void QtClock::sendToWindow(const QRegion& deviceRegion)
         else
             painter.fillRect(area, m_settings.colorBackground);
     }
-    for (const QRect& part : region) {
-        if (part == area)
-            m_windowPixels->put(pixels, part.topLeft());
-        else
-            m_windowPixels->put(pixels.copy(part.translated(-area.topLeft())), part.topLeft());
-    }
-    m_windowPixels->flush();
+    m_windowPixels->send(pixels, region.translated(-area.topLeft()), area.topLeft());
 }
 
 QRegion QtClock::composeFrame(const QDateTime& moment)

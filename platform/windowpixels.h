@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRegion>
+#include <QSize>
 
 #include <memory>
 
@@ -9,8 +11,8 @@ class QWindow;
 
 namespace platform {
 
-/// Sends pixels straight to a native window, for a window the toolkit keeps no copy of: each image goes to the
-/// window system as it is put, without a round trip, and the window system keeps what it shows.
+/// Sends pixels straight to a native window, for a window the toolkit keeps no copy of: the pixels go to the
+/// window system as they are sent, without a round trip, and the window system keeps what it shows.
 class WindowPixels
 {
 public:
@@ -20,14 +22,13 @@ public:
     /// format takes pixels only through the toolkit.
     static std::unique_ptr<WindowPixels> forWindow(QWindow* window);
 
-    /// Returns the format of the images put() takes.
-    virtual QImage::Format format() const = 0;
+    /// Returns an image of the size to draw the pixels to send into; a large one lies in memory that the window
+    /// system reads itself. Draw into it and hand it to send(), without copying it.
+    virtual QImage canvas(const QSize& size) = 0;
 
-    /// Copies the image to the window's device pixels with its top-left corner at the point.
-    virtual void put(const QImage& image, const QPoint& at) = 0;
-
-    /// Sends what was put to the window system.
-    virtual void flush() = 0;
+    /// Sends the parts of the canvas (in its own pixels) to the window, with the canvas's top-left corner at the
+    /// origin among the window's device pixels; the canvas is done with after.
+    virtual void send(const QImage& canvas, const QRegion& parts, const QPoint& origin) = 0;
 };
 
 } // namespace platform

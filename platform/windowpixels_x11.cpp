@@ -4,7 +4,11 @@
 
 #include <QWindow>
 
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -14,6 +18,9 @@ namespace {
 
 using xcb::Reply;
 using xcb::toolkitConnection;
+
+// Below this many bytes, pixels go in the request itself: a shared segment costs more calls than it saves.
+constexpr qsizetype kSharedFromBytes = 256 * 1024;
 
 const xcb_visualtype_t* visualOf(xcb_connection_t* connection, xcb_visualid_t id)
 {
@@ -46,14 +53,39 @@ bool takesRgb32(xcb_connection_t* connection, uint8_t depth, xcb_visualid_t visu
         && visual->green_mask == 0x00ff00 && visual->blue_mask == 0x0000ff;
 }
 
+// Whether the server maps memory the program hands it as a file: MIT-SHM 1.2, on the same machine.
+bool takesSharedFiles(xcb_connection_t* connection)
+{
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_shm_id);
+    if (!extension || !extension->present)
+        return false;
+    Reply<xcb_shm_query_version_reply_t> version(
+        xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr));
+    return version && (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 2));
+}
+
+// A canvas in a file of shared memory, unmapped when the last image over it goes.
+struct SharedMapping {
+    void* address;
+    size_t length;
+};
+
+void unmapShared(void* info)
+{
+    auto* mapping = static_cast<SharedMapping*>(info);
+    munmap(mapping->address, mapping->length);
+    delete mapping;
+}
+
 class XcbWindowPixels final : public WindowPixels
 {
 public:
-    XcbWindowPixels(xcb_connection_t* connection, xcb_window_t window, uint8_t depth)
+    XcbWindowPixels(xcb_connection_t* connection, xcb_window_t window, uint8_t depth, bool sharedFiles)
         : m_connection(connection)
         , m_window(window)
         , m_depth(depth)
         , m_gc(xcb_generate_id(connection))
+        , m_sharedFiles(sharedFiles)
     {
         // Nothing is copied from window to window: the server need not say what it could not copy.
         const uint32_t noExposures = 0;
@@ -65,37 +97,112 @@ public:
 
     ~XcbWindowPixels() override
     {
+        dropSharedFile();
         xcb_free_gc(m_connection, m_gc);
         xcb_flush(m_connection);
     }
 
-    QImage::Format format() const override { return QImage::Format_RGB32; }
-
-    void put(const QImage& image, const QPoint& at) override
+    QImage canvas(const QSize& size) override
     {
-        if (image.isNull() || image.format() != QImage::Format_RGB32)
+        dropSharedFile();
+        const qsizetype length = qsizetype(size.width()) * size.height() * 4;
+        if (m_sharedFiles && length >= kSharedFromBytes) {
+            QImage shared = sharedCanvas(size, size_t(length));
+            if (!shared.isNull())
+                return shared;
+        }
+        return QImage(size, QImage::Format_RGB32);
+    }
+
+    void send(const QImage& canvas, const QRegion& parts, const QPoint& origin) override
+    {
+        if (canvas.isNull() || canvas.format() != QImage::Format_RGB32)
             return;
-        const uint64_t stride = uint64_t(image.bytesPerLine());
-        // An image larger than the longest request goes in bands of whole rows.
-        const int rowsPerRequest = int(std::min<uint64_t>(uint64_t(image.height()), m_maxData / stride));
-        if (rowsPerRequest <= 0)
-            return;
-        for (int y = 0; y < image.height(); y += rowsPerRequest) {
-            const int rows = std::min(rowsPerRequest, image.height() - y);
-            xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc, uint16_t(image.width()),
-                          uint16_t(rows), int16_t(at.x()), int16_t(at.y() + y), 0, m_depth,
-                          uint32_t(stride * uint64_t(rows)), image.constScanLine(y));
+        if (m_sharedFd >= 0 && canvas.constBits() == m_sharedBits)
+            sendShared(canvas, parts, origin);
+        else
+            sendInRequests(canvas, parts, origin);
+        dropSharedFile();
+        xcb_flush(m_connection);
+    }
+
+private:
+    QImage sharedCanvas(const QSize& size, size_t length)
+    {
+        const int fd = memfd_create("vespera-frame", MFD_CLOEXEC);
+        if (fd < 0)
+            return QImage();
+        void* address = MAP_FAILED;
+        if (ftruncate(fd, off_t(length)) == 0)
+            address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
+        if (address == MAP_FAILED) {
+            close(fd);
+            return QImage();
+        }
+        m_sharedFd = fd;
+        m_sharedBits = static_cast<const uchar*>(address);
+        return QImage(static_cast<uchar*>(address), size.width(), size.height(), size.width() * 4,
+                      QImage::Format_RGB32, unmapShared, new SharedMapping{address, length});
+    }
+
+    void dropSharedFile()
+    {
+        if (m_sharedFd >= 0)
+            close(m_sharedFd);
+        m_sharedFd = -1;
+        m_sharedBits = nullptr;
+    }
+
+    // The server maps the canvas's file, copies the parts from it and lets it go: the requests are handled in
+    // order, so the program need not wait for any of them, and its own mapping may go at once.
+    void sendShared(const QImage& canvas, const QRegion& parts, const QPoint& origin)
+    {
+        const xcb_shm_seg_t segment = xcb_generate_id(m_connection);
+        // The connection closes the descriptor it sends.
+        xcb_shm_attach_fd(m_connection, segment, m_sharedFd, 1);
+        m_sharedFd = -1;
+        for (const QRect& part : parts) {
+            xcb_shm_put_image(m_connection, m_window, m_gc, uint16_t(canvas.width()), uint16_t(canvas.height()),
+                              uint16_t(part.x()), uint16_t(part.y()), uint16_t(part.width()),
+                              uint16_t(part.height()), int16_t(origin.x() + part.x()),
+                              int16_t(origin.y() + part.y()), m_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+        }
+        xcb_shm_detach(m_connection, segment);
+    }
+
+    void sendInRequests(const QImage& canvas, const QRegion& parts, const QPoint& origin)
+    {
+        for (const QRect& part : parts) {
+            // A request takes whole rows of its own: a part narrower than the canvas is copied out first.
+            const QImage rows = part.width() == canvas.width() ? canvas : canvas.copy(part);
+            const int firstRow = part.width() == canvas.width() ? part.y() : 0;
+            putRows(rows, firstRow, part.height(), origin + part.topLeft());
         }
     }
 
-    void flush() override { xcb_flush(m_connection); }
+    void putRows(const QImage& image, int firstRow, int rowCount, const QPoint& at)
+    {
+        const uint64_t stride = uint64_t(image.bytesPerLine());
+        // More rows than the longest request takes go in several.
+        const int rowsPerRequest = int(std::min<uint64_t>(uint64_t(rowCount), m_maxData / stride));
+        if (rowsPerRequest <= 0)
+            return;
+        for (int done = 0; done < rowCount; done += rowsPerRequest) {
+            const int rows = std::min(rowsPerRequest, rowCount - done);
+            xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc, uint16_t(image.width()),
+                          uint16_t(rows), int16_t(at.x()), int16_t(at.y() + done), 0, m_depth,
+                          uint32_t(stride * uint64_t(rows)), image.constScanLine(firstRow + done));
+        }
+    }
 
-private:
     xcb_connection_t* m_connection;
     xcb_window_t m_window;
     uint8_t m_depth;
     xcb_gcontext_t m_gc;
+    bool m_sharedFiles;
     uint64_t m_maxData = 0;
+    int m_sharedFd = -1;
+    const uchar* m_sharedBits = nullptr;
 };
 
 } // namespace
@@ -113,7 +220,7 @@ std::unique_ptr<WindowPixels> WindowPixels::forWindow(QWindow* window)
     Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, geometryCookie, nullptr));
     if (!attributes || !geometry || !takesRgb32(connection, geometry->depth, attributes->visual))
         return nullptr;
-    return std::make_unique<XcbWindowPixels>(connection, id, geometry->depth);
+    return std::make_unique<XcbWindowPixels>(connection, id, geometry->depth, takesSharedFiles(connection));
 }
 
 } // namespace platform

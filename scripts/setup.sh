@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools qt5-image-formats-plugins
           libqt5svg5 libx11-dev libxcb1-dev fonts-dejavu-core libbenchmark-dev
-          qtbase5-private-dev libwayland-dev qtwayland5 libxcb-randr0-dev libxcb-xinerama0-dev)
+          qtbase5-private-dev libwayland-dev qtwayland5 libxcb-randr0-dev libxcb-xinerama0-dev libxcb-shm0-dev)
 # Packages that not every release has: installed where the package lists know them.
 optional=()
 if [[ "${1:-}" == "--test" ]]; then
