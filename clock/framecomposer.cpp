@@ -41,6 +41,14 @@ qint64 areaOf(const QRegion& region)
     return area;
 }
 
+// The image pixels a part's area may touch.
+QRegion partRegion(const QTransform& toImage, const QRectF& area)
+{
+    if (area.isEmpty())
+        return QRegion();
+    return toImage.mapRect(area).toAlignedRect().adjusted(-kPartMargin, -kPartMargin, kPartMargin, kPartMargin);
+}
+
 } // namespace
 
 QRegion FrameComposer::changedRegion(const QSize& size, const QVector<QtVisual::Part>& parts,
@@ -48,22 +56,34 @@ QRegion FrameComposer::changedRegion(const QSize& size, const QVector<QtVisual::
                                      const QRect& place, qreal ratio) const
 {
     const QRegion whole(QRect(QPoint(0, 0), size));
-    if (!m_valid || size != m_size || settings != m_settings || ratio != m_ratio || place != m_faceRect
-        || parts.size() != m_parts.size() || picture != m_picture)
+    if (!m_valid || size != m_size || settings != m_settings || ratio != m_ratio || picture != m_picture)
         return whole;
     // The face's coordinates on the image, as compose() draws them.
     QTransform toImage;
     toImage.translate(place.x(), place.y());
     toImage.scale(ratio, ratio);
+    if (place != m_faceRect) {
+        // The face moved (screen care): every pixel it drew lies in its old parts, every pixel it draws in
+        // its new ones, and the background under both stays where it is.
+        QTransform toOldImage;
+        toOldImage.translate(m_faceRect.x(), m_faceRect.y());
+        toOldImage.scale(ratio, ratio);
+        QRegion moved;
+        for (const QtVisual::Part& part : m_parts)
+            moved += partRegion(toOldImage, part.area);
+        for (const QtVisual::Part& part : parts)
+            moved += partRegion(toImage, part.area);
+        moved &= whole;
+        return areaOf(moved) * kWholeFrameShare > areaOf(whole) ? whole : moved;
+    }
+    if (parts.size() != m_parts.size())
+        return whole;
     QRegion changed;
     for (int i = 0; i < parts.size(); ++i) {
         if (parts[i].appearance == m_parts[i].appearance)
             continue;
-        for (const QRectF& area : {m_parts[i].area, parts[i].area}) {
-            if (!area.isEmpty())
-                changed += toImage.mapRect(area).toAlignedRect().adjusted(-kPartMargin, -kPartMargin, kPartMargin,
-                                                                          kPartMargin);
-        }
+        for (const QRectF& area : {m_parts[i].area, parts[i].area})
+            changed += partRegion(toImage, area);
     }
     changed &= whole;
     return areaOf(changed) * kWholeFrameShare > areaOf(whole) ? whole : changed;

@@ -69,8 +69,9 @@ private:
     std::unique_ptr<QtVisual> m_face;
     int m_faceMode = 0;
 
-    /// Returns the part of the image that the face's new parts change from the last frame's, or the whole
-    /// image when the frames have more than their parts in common to differ in.
+    /// Returns the part of the image that the face's new parts change from the last frame's, all of its parts
+    /// old and new when the face moved, or the whole image when the frames have more than their parts in common
+    /// to differ in.
     QRegion changedRegion(const QSize& size, const QVector<QtVisual::Part>& parts, const Settings& settings,
                           const platform::FileIdentity& picture, const QRect& place, qreal ratio) const;
 

@@ -104,7 +104,11 @@ QVector<QtVisual::Part> QtVisualBar::parts(const QRectF& rect, const QDateTime& 
         const QRectF fill = bar.fill.normalized();
         const QString look = exactText(fill.left()) + QLatin1Char(' ') + exactText(fill.top()) + QLatin1Char(' ')
             + exactText(fill.right()) + QLatin1Char(' ') + exactText(fill.bottom());
-        result << Part{fill, look}
+        // The outline never changes, but it is drawn again where the whole face moves; its pen and the
+        // antialiased edge reach past the rectangle.
+        const qreal reach = 0.5 * kOutlineWidth + 1.0;
+        result << Part{bar.outline.adjusted(-reach, -reach, reach, reach), QStringLiteral("outline")}
+               << Part{fill, look}
                << gaugeparts::textParts(settings.fontText, device, bar.label, kLabelAlignment, labels[i],
                                         settings.textShadow);
     }

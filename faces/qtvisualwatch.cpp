@@ -108,6 +108,11 @@ QVector<QtVisual::Part> QtVisualWatch::parts(const QRectF& rect, const QDateTime
     const QPointF centre(rect.left() + 0.5 * rect.width(), rect.top() + 0.5 * rect.height());
     const double r = kRadiusFactor * 0.5 * qMin(rect.width(), rect.height());
     QVector<Part> result;
+    // The marks never change, but they are drawn again where the whole face moves.
+    const double t = kMarkHalfLengthFactor * r + kOnePixel;
+    for (int i = 0; i < kMarks; ++i)
+        result.append({rayArea(centre, i * kFullTurn / kMarks, r - t, r + t, kMarkPenFactor * r + kOnePixel),
+                       QStringLiteral("mark")});
     for (const Hand& hand : handsOf(r, moment.time()))
         result.append({rayArea(centre, hand.angle, kTailFactor * r, hand.length, hand.width), exactText(hand.angle)});
     return result;

@@ -5,6 +5,7 @@
 
 #include "clock/clockreading.h"
 #include "clock/facetable.h"
+#include "clock/drift.h"
 #include "clock/framecomposer.h"
 #include "clock/qtvisual.h"
 
@@ -133,6 +134,16 @@ void TestFaces::changedPartsEqualWholeFrame_data()
             << face.mode << second << second.addSecs(1) << "shadow" << QSize(960, 540) << 2.0 << true << 28;
         QTest::addRow("%s, device pixels twice logical, large glyphs", qPrintable(face.name))
             << face.mode << second << second.addSecs(1) << "plain" << QSize(960, 540) << 2.0 << true << 48;
+        // Screen care moves the face a few pixels over hours: drawn again where it was and where it is.
+        QTest::addRow("%s, moved by screen care", qPrintable(face.name))
+            << face.mode << second << second.addSecs(3 * 3600 + 7 * 60) << "drift" << QSize(960, 540) << 1.0
+            << false << 28;
+        QTest::addRow("%s, moved by screen care over a picture", qPrintable(face.name))
+            << face.mode << second << second.addSecs(5 * 3600 + 12 * 60) << "drift over a picture"
+            << QSize(960, 540) << 1.0 << false << 28;
+        QTest::addRow("%s, moved by screen care, device pixels twice logical", qPrintable(face.name))
+            << face.mode << second << second.addSecs(3 * 3600 + 7 * 60) << "drift" << QSize(960, 540) << 2.0
+            << false << 28;
     }
 }
 
@@ -152,9 +163,11 @@ void TestFaces::changedPartsEqualWholeFrame()
     Settings settings = QtApplication::instance()->settings();
     settings.mode = mode;
     settings.fontText = QFont(QStringLiteral("DejaVu Sans"), fontPoints, QFont::Bold, true);
-    settings.textShadow = look != QLatin1String("plain");
+    const bool drift = look.startsWith(QLatin1String("drift"));
+    settings.textShadow = look == QLatin1String("picture") || look == QLatin1String("shadow");
+    settings.drift = drift;
     QTemporaryDir dir;
-    if (look == QLatin1String("picture")) {
+    if (look.endsWith(QLatin1String("picture"))) {
         QImage picture(400, 300, QImage::Format_RGB32);
         QPainter painter(&picture);
         QLinearGradient gradient(0, 0, 400, 300);
@@ -191,11 +204,17 @@ void TestFaces::changedPartsEqualWholeFrame()
     fresh.compose(whole, after, settings, ratio);
 
     // Nothing changed is nothing drawn; what changed lies within what is said to have changed.
-    const bool shows = fresh.face(settings)->appearance(before, settings) != fresh.face(settings)->appearance(after, settings);
+    const bool shows = fresh.face(settings)->appearance(before, settings) != fresh.face(settings)->appearance(after, settings)
+        || (drift && drift::faceRect(before, size) != drift::faceRect(after, size));
     QCOMPARE(changed.isEmpty(), !shows);
     // Within an hour, a frame is drawn again in part: the watch's hands that moved, not the whole dial.
     if (shows && before.date() == after.date() && before.time().hour() == after.time().hour())
         QVERIFY(changed != QRegion(whole.rect()));
+    // The date, moved, is drawn again where its text was and is, not as a whole frame.
+    if (drift && mode == 3) {
+        QVERIFY(drift::faceRect(before, size) != drift::faceRect(after, size));
+        QVERIFY(!changed.isEmpty() && changed != QRegion(whole.rect()));
+    }
     // A face that shows seconds draws a turning second again in less than a sixth of the frame: the
     // digits and the gauge that moved, not the cell or row around them.
     if (shows && secondTurn) {
