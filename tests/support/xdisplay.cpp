@@ -378,6 +378,20 @@ bool XDisplay::cursorIsBlank()
 #endif
 }
 
+namespace {
+
+// The channel of a pixel that the mask selects, scaled to 0-255.
+int channel(unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+    const int shift = __builtin_ctzl(mask);
+    const unsigned long largest = mask >> shift;
+    return int(((pixel & mask) >> shift) * 255 / largest);
+}
+
+} // namespace
+
 QImage XDisplay::grab(const QRect& rect)
 {
     XImage* shot = XGetImage(m_display, DefaultRootWindow(m_display), rect.x(), rect.y(), unsigned(rect.width()),
@@ -388,10 +402,10 @@ QImage XDisplay::grab(const QRect& rect)
     for (int y = 0; y < rect.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < rect.width(); ++x) {
-            // A true-colour visual of 24 bits: the channels by the image's masks.
+            // A true-colour visual: the channels by the image's masks, of 8 bits each or fewer.
             const unsigned long pixel = XGetPixel(shot, x, y);
-            line[x] = qRgb(int((pixel & shot->red_mask) >> 16), int((pixel & shot->green_mask) >> 8),
-                           int(pixel & shot->blue_mask));
+            line[x] = qRgb(channel(pixel, shot->red_mask), channel(pixel, shot->green_mask),
+                           channel(pixel, shot->blue_mask));
         }
     }
     XDestroyImage(shot);
