@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,8 +20,9 @@ namespace {
 using xcb::Reply;
 using xcb::toolkitConnection;
 
-// Below this many bytes, pixels go in the request itself: a shared segment costs more calls than it saves.
-constexpr qsizetype kSharedFromBytes = 256 * 1024;
+// Below this many bytes (a million pixels), pixels go in requests of the connection: a file made, mapped and
+// let go by both sides costs more than copying a changed gauge through the socket, even at 3840 x 2160.
+constexpr qsizetype kSharedFromBytes = 4 * 1024 * 1024;
 
 const xcb_visualtype_t* visualOf(xcb_connection_t* connection, xcb_visualid_t id)
 {
@@ -53,9 +55,15 @@ bool takesRgb32(xcb_connection_t* connection, uint8_t depth, xcb_visualid_t visu
         && visual->green_mask == 0x00ff00 && visual->blue_mask == 0x0000ff;
 }
 
-// Whether the server maps memory the program hands it as a file: MIT-SHM 1.2, on the same machine.
+// Whether the server maps memory the program hands it as a file: MIT-SHM 1.2, over a local socket, which alone
+// carries files (a display forwarded over the network may still list the extension).
 bool takesSharedFiles(xcb_connection_t* connection)
 {
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    if (getsockname(xcb_get_file_descriptor(connection), reinterpret_cast<sockaddr*>(&address), &length) != 0
+        || address.ss_family != AF_UNIX)
+        return false;
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_shm_id);
     if (!extension || !extension->present)
         return false;
@@ -118,9 +126,7 @@ public:
     {
         if (canvas.isNull() || canvas.format() != QImage::Format_RGB32)
             return;
-        if (m_sharedFd >= 0 && canvas.constBits() == m_sharedBits)
-            sendShared(canvas, parts, origin);
-        else
+        if (!(m_sharedFd >= 0 && canvas.constBits() == m_sharedBits && sendShared(canvas, parts, origin)))
             sendInRequests(canvas, parts, origin);
         dropSharedFile();
         xcb_flush(m_connection);
@@ -154,13 +160,27 @@ private:
     }
 
     // The server maps the canvas's file, copies the parts from it and lets it go: the requests are handled in
-    // order, so the program need not wait for any of them, and its own mapping may go at once.
-    void sendShared(const QImage& canvas, const QRegion& parts, const QPoint& origin)
+    // order, so the program need not wait for any of them, and its own mapping may go at once. Returns false,
+    // having sent nothing, when the server cannot map the file.
+    bool sendShared(const QImage& canvas, const QRegion& parts, const QPoint& origin)
     {
         const xcb_shm_seg_t segment = xcb_generate_id(m_connection);
         // The connection closes the descriptor it sends.
-        xcb_shm_attach_fd(m_connection, segment, m_sharedFd, 1);
+        const int fd = m_sharedFd;
         m_sharedFd = -1;
+        if (m_sharedChecked) {
+            xcb_shm_attach_fd(m_connection, segment, fd, 1);
+        } else {
+            // The first file waits for the server's answer: one that cannot map it (in another container, say)
+            // takes every frame in requests from then on.
+            m_sharedChecked = true;
+            Reply<xcb_generic_error_t> error(
+                xcb_request_check(m_connection, xcb_shm_attach_fd_checked(m_connection, segment, fd, 1)));
+            if (error) {
+                m_sharedFiles = false;
+                return false;
+            }
+        }
         for (const QRect& part : parts) {
             xcb_shm_put_image(m_connection, m_window, m_gc, uint16_t(canvas.width()), uint16_t(canvas.height()),
                               uint16_t(part.x()), uint16_t(part.y()), uint16_t(part.width()),
@@ -168,6 +188,7 @@ private:
                               int16_t(origin.y() + part.y()), m_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
         }
         xcb_shm_detach(m_connection, segment);
+        return true;
     }
 
     void sendInRequests(const QImage& canvas, const QRegion& parts, const QPoint& origin)
@@ -200,6 +221,7 @@ private:
     uint8_t m_depth;
     xcb_gcontext_t m_gc;
     bool m_sharedFiles;
+    bool m_sharedChecked = false;
     uint64_t m_maxData = 0;
     int m_sharedFd = -1;
     const uchar* m_sharedBits = nullptr;

@@ -53,7 +53,8 @@ void TestXServerPixels::clockShowsAndKeepsTime_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QStringList>("options");
 
-    QTest::newRow("shared memory") << QSize(800, 600) << QStringList{"-screen", "800x600"};
+    // A whole frame of more than a million pixels goes in shared memory.
+    QTest::newRow("shared memory") << QSize(1600, 900) << QStringList{"-screen", "1600x900"};
     // A whole frame (8 MB) is more than the longest request the server is told to take (1 MB).
     QTest::newRow("no shared memory, frame larger than a request")
         << QSize(1920, 1080) << QStringList{"-screen", "1920x1080", "-extension", "MIT-SHM", "-maxbigreqsize", "1"};
