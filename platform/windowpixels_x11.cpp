@@ -6,12 +6,14 @@
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace platform {
 
@@ -20,9 +22,15 @@ namespace {
 using xcb::Reply;
 using xcb::toolkitConnection;
 
-// Below this many bytes (a million pixels), pixels go in requests of the connection: a file made, mapped and
-// let go by both sides costs more than copying a changed gauge through the socket, even at 3840 x 2160.
+// From this many bytes (a million pixels: a whole frame), pixels go in a file of shared memory made for them
+// alone and let go after, so that the program keeps no screen's worth of memory between frames.
 constexpr qsizetype kSharedFromBytes = 4 * 1024 * 1024;
+
+// Between these, pixels go through one file of shared memory that both sides keep mapped: a gauge's changed
+// parts at 3840 x 2160 are megabytes a second, which the socket copies twice. Below, the request carries them.
+// The file is as long as the largest canvas it takes, but only the pages drawn in are ever memory.
+constexpr qsizetype kKeptFromBytes = 64 * 1024;
+constexpr size_t kKeptLength = size_t(kSharedFromBytes);
 
 const xcb_visualtype_t* visualOf(xcb_connection_t* connection, xcb_visualid_t id)
 {
@@ -106,6 +114,7 @@ public:
     ~XcbWindowPixels() override
     {
         dropSharedFile();
+        dropKept();
         xcb_free_gc(m_connection, m_gc);
         xcb_flush(m_connection);
     }
@@ -114,33 +123,75 @@ public:
     {
         dropSharedFile();
         const qsizetype length = qsizetype(size.width()) * size.height() * 4;
-        if (m_sharedFiles && length >= kSharedFromBytes) {
-            QImage shared = sharedCanvas(size, size_t(length));
-            if (!shared.isNull())
-                return shared;
-        }
-        return QImage(size, QImage::Format_RGB32);
+        QImage shared;
+        if (m_sharedFiles && length >= kSharedFromBytes)
+            shared = sharedCanvas(size, size_t(length));
+        else if (m_sharedFiles && length >= kKeptFromBytes)
+            shared = keptCanvas(size);
+        return shared.isNull() ? QImage(size, QImage::Format_RGB32) : shared;
     }
 
     void send(const QImage& canvas, const QRegion& parts, const QPoint& origin) override
     {
         if (canvas.isNull() || canvas.format() != QImage::Format_RGB32)
             return;
-        if (!(m_sharedFd >= 0 && canvas.constBits() == m_sharedBits && sendShared(canvas, parts, origin)))
+        bool sent = false;
+        if (m_sharedFd >= 0 && canvas.constBits() == m_sharedBits)
+            sent = sendShared(canvas, parts, origin);
+        else if (m_kept.address && canvas.constBits() == m_kept.address && !m_kept.busy)
+            sent = sendKept(canvas, parts, origin);
+        if (!sent)
             sendInRequests(canvas, parts, origin);
         dropSharedFile();
         xcb_flush(m_connection);
     }
 
 private:
-    QImage sharedCanvas(const QSize& size, size_t length)
+    // The file both sides keep mapped, and whether the server may still be copying from it.
+    struct Kept {
+        void* address = nullptr;
+        xcb_shm_seg_t segment = 0;
+        bool busy = false;
+        // Answered once the server has handled every request before it, the copy from the file among them.
+        xcb_get_input_focus_cookie_t copied{};
+    };
+
+    static int makeSharedFile(size_t length)
     {
         const int fd = memfd_create("vespera-frame", MFD_CLOEXEC);
+        if (fd >= 0 && ftruncate(fd, off_t(length)) != 0) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    // Hands the server a file to map as a new segment, and gives the descriptor up. The first file waits for
+    // the server's answer: one that cannot map it (in another container, say) takes every frame in requests
+    // from then on. Returns 0 when the server does not take it.
+    xcb_shm_seg_t attach(int fd)
+    {
+        const xcb_shm_seg_t segment = xcb_generate_id(m_connection);
+        if (m_sharedChecked) {
+            xcb_shm_attach_fd(m_connection, segment, fd, 1);
+            return segment;
+        }
+        m_sharedChecked = true;
+        Reply<xcb_generic_error_t> error(
+            xcb_request_check(m_connection, xcb_shm_attach_fd_checked(m_connection, segment, fd, 1)));
+        if (error) {
+            m_sharedFiles = false;
+            return 0;
+        }
+        return segment;
+    }
+
+    QImage sharedCanvas(const QSize& size, size_t length)
+    {
+        const int fd = makeSharedFile(length);
         if (fd < 0)
             return QImage();
-        void* address = MAP_FAILED;
-        if (ftruncate(fd, off_t(length)) == 0)
-            address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
+        void* address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
         if (address == MAP_FAILED) {
             close(fd);
             return QImage();
@@ -164,31 +215,86 @@ private:
     // having sent nothing, when the server cannot map the file.
     bool sendShared(const QImage& canvas, const QRegion& parts, const QPoint& origin)
     {
-        const xcb_shm_seg_t segment = xcb_generate_id(m_connection);
         // The connection closes the descriptor it sends.
         const int fd = m_sharedFd;
         m_sharedFd = -1;
-        if (m_sharedChecked) {
-            xcb_shm_attach_fd(m_connection, segment, fd, 1);
-        } else {
-            // The first file waits for the server's answer: one that cannot map it (in another container, say)
-            // takes every frame in requests from then on.
-            m_sharedChecked = true;
-            Reply<xcb_generic_error_t> error(
-                xcb_request_check(m_connection, xcb_shm_attach_fd_checked(m_connection, segment, fd, 1)));
-            if (error) {
-                m_sharedFiles = false;
-                return false;
-            }
+        const xcb_shm_seg_t segment = attach(fd);
+        if (!segment)
+            return false;
+        putShared(segment, canvas, parts, origin);
+        xcb_shm_detach(m_connection, segment);
+        return true;
+    }
+
+    // A canvas in the kept file, or a null image while the server may still be copying the last one from it:
+    // drawing into it then would change pixels not yet shown. The answer that says it is done has come long
+    // before the next second; nothing waits for it.
+    QImage keptCanvas(const QSize& size)
+    {
+        if (m_kept.busy) {
+            void* answer = nullptr;
+            xcb_generic_error_t* error = nullptr;
+            if (!xcb_poll_for_reply(m_connection, m_kept.copied.sequence, &answer, &error))
+                return QImage();
+            free(answer);
+            free(error);
+            m_kept.busy = false;
         }
+        if (!m_kept.address && !makeKept())
+            return QImage();
+        // No cleanup: the mapping stays for the next canvas, and goes with this sender.
+        return QImage(static_cast<uchar*>(m_kept.address), size.width(), size.height(), size.width() * 4,
+                      QImage::Format_RGB32);
+    }
+
+    bool makeKept()
+    {
+        const int fd = makeSharedFile(kKeptLength);
+        if (fd < 0)
+            return false;
+        void* address = mmap(nullptr, kKeptLength, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (address == MAP_FAILED) {
+            close(fd);
+            return false;
+        }
+        const xcb_shm_seg_t segment = attach(fd);
+        if (!segment) {
+            munmap(address, kKeptLength);
+            return false;
+        }
+        m_kept.address = address;
+        m_kept.segment = segment;
+        return true;
+    }
+
+    void dropKept()
+    {
+        if (!m_kept.address)
+            return;
+        if (m_kept.busy)
+            xcb_discard_reply(m_connection, m_kept.copied.sequence);
+        // The server keeps its own mapping until the detach: what it has still to copy is there.
+        xcb_shm_detach(m_connection, m_kept.segment);
+        munmap(m_kept.address, kKeptLength);
+        m_kept = Kept();
+    }
+
+    bool sendKept(const QImage& canvas, const QRegion& parts, const QPoint& origin)
+    {
+        putShared(m_kept.segment, canvas, parts, origin);
+        m_kept.copied = xcb_get_input_focus(m_connection);
+        m_kept.busy = true;
+        return true;
+    }
+
+    void putShared(xcb_shm_seg_t segment, const QImage& canvas, const QRegion& parts, const QPoint& origin)
+    {
         for (const QRect& part : parts) {
             xcb_shm_put_image(m_connection, m_window, m_gc, uint16_t(canvas.width()), uint16_t(canvas.height()),
                               uint16_t(part.x()), uint16_t(part.y()), uint16_t(part.width()),
                               uint16_t(part.height()), int16_t(origin.x() + part.x()),
                               int16_t(origin.y() + part.y()), m_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
         }
-        xcb_shm_detach(m_connection, segment);
-        return true;
     }
 
     void sendInRequests(const QImage& canvas, const QRegion& parts, const QPoint& origin)
@@ -225,6 +331,7 @@ private:
     uint64_t m_maxData = 0;
     int m_sharedFd = -1;
     const uchar* m_sharedBits = nullptr;
+    Kept m_kept;
 };
 
 } // namespace

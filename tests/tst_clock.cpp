@@ -1,3 +1,4 @@
+#include "support/clockpixels.h"
 #include "support/testmain.h"
 
 #include "clock/clockreading.h"
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+using testsupport::differingPixels;
 
 namespace {
 
@@ -60,21 +63,6 @@ protected:
         return false;
     }
 };
-
-/// Returns how many pixels of two images of one size differ, or -1 when their sizes differ.
-qint64 differingPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return -1;
-    qint64 count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* left = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* right = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            count += (left[x] & 0xffffff) != (right[x] & 0xffffff) ? 1 : 0;
-    }
-    return count;
-}
 
 } // namespace
 

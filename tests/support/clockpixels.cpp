@@ -32,4 +32,20 @@ QString ClockPixels::describe() const
     return QStringLiteral("%1 pixels: %2 background, %3 text").arg(total).arg(background).arg(text);
 }
 
+qint64 differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage left = a.convertToFormat(QImage::Format_RGB32);
+    const QImage right = b.convertToFormat(QImage::Format_RGB32);
+    qint64 count = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        const auto* l = reinterpret_cast<const QRgb*>(left.constScanLine(y));
+        const auto* r = reinterpret_cast<const QRgb*>(right.constScanLine(y));
+        for (int x = 0; x < left.width(); ++x)
+            count += (l[x] & 0xffffff) != (r[x] & 0xffffff) ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace testsupport

@@ -28,4 +28,8 @@ struct ClockPixels {
     qint64 text = 0;
 };
 
+/// Returns how many pixels of two images of one size differ in colour, or -1 when their sizes differ; both are
+/// read as RGB32.
+qint64 differingPixels(const QImage& a, const QImage& b);
+
 } // namespace testsupport
