@@ -109,6 +109,25 @@ void secondTurn(benchmark::State& state, QSize size, int mode)
     }
 }
 
+// A clock running second after second, as on screen: each turn shows a second it last showed a minute ago,
+// and the minutes and hours go by as well, so that what is kept from one frame to the next is what a
+// running clock keeps.
+void runningSeconds(benchmark::State& state, QSize size, int mode)
+{
+    const Settings settings = benchframe::settingsFor(QString(), 0, mode);
+    FrameComposer composer;
+    QImage image = benchframe::makeFrame(size);
+    const QDateTime start = benchframe::busyMoment();
+    constexpr int kDay = 24 * 3600;
+    composer.compose(image, start, settings);
+    int second = 0;
+    for (auto _ : state) {
+        second = (second + 1) % kDay;
+        composer.compose(image, start.addSecs(second), settings);
+        benchmark::ClobberMemory();
+    }
+}
+
 template <typename Function, typename... Args>
 void add(const std::string& name, Function function, Args... args)
 {
@@ -134,6 +153,8 @@ bool registerAll()
         add("Shadow/" + std::to_string(row.mode) + "-" + row.name.toStdString(), faceWithShadow, row.mode);
     for (const facetable::Face& row : facetable::faces())
         add("Second/" + std::to_string(row.mode) + "-" + row.name.toStdString(), secondTurn, row.mode);
+    for (const facetable::Face& row : facetable::faces())
+        add("Running/" + std::to_string(row.mode) + "-" + row.name.toStdString(), runningSeconds, row.mode);
     return true;
 }
 
