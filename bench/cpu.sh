@@ -7,8 +7,12 @@
 # second) as a Markdown table, then the time from exec to the first frame on
 # screen. A benchmark, not a test: run it on a quiet machine.
 #
-#   bench/cpu.sh [BUILD_DIR] [SECONDS] [WARMUP_SECONDS]
+#   bench/cpu.sh [BUILD_DIR] [SECONDS] [WARMUP_SECONDS] [ROUNDS]
 #
+# Each case runs ROUNDS times (default 1) on a fresh server, and the round of the
+# median total is shown: a program that wakes once a second costs so little that
+# one run on a busy machine can be off by half. "resident MB" is what the program
+# holds at the end, between frames; "peak MB" the most it held.
 # BUILD_DIR must hold vespera, bench/vespera_bench (the face list comes from
 # the benchmark, which takes it from the program's face table) and
 # bench/vespera_firstframe. Defaults: build-bench, 30 s, 3 s. Your own settings
@@ -19,6 +23,7 @@ set -euo pipefail
 build=${1:-build-bench}
 seconds=${2:-30}
 warmup=${3:-3}
+rounds=${4:-1}
 vespera=$build/vespera
 bench=$build/bench/vespera_bench
 firstframe=$build/bench/vespera_firstframe
@@ -86,12 +91,13 @@ settingsHome() {
   printf '%s\n' "$@" >>"$home/.config/vespera.conf"
 }
 
-# Runs one case: measure SIZE NAME SETTINGS-LINES...; a NAME starting with
+# Runs one case once: measureOnce SIZE NAME SETTINGS-LINES...; sets result to
+# "PROGRAM_US X_US RESIDENT_MB PEAK_MB". A NAME starting with
 # "xclock" runs xclock -update 1 instead, in its own small window or, as
 # "xclock -update 1, full screen", over the whole screen as the saver is; one
 # starting with "plain Qt" runs vespera_plainclock, a full-screen Qt widget
 # that draws two digits a second: the toolkit's own cost of a ticking clock.
-measure() {
+measureOnce() {
   local size=$1 name=$2
   shift 2
   settingsHome "$@"
@@ -113,16 +119,31 @@ measure() {
   p0=$(cpu_us "$saver"); x0=$(cpu_us "$xvfb")
   sleep "$seconds"
   p1=$(cpu_us "$saver"); x1=$(cpu_us "$xvfb")
-  local peak
-  peak=$(awk '/^VmHWM:/ { printf "%.0f", $2 / 1024 }' "/proc/$saver/status")
+  local memory
+  memory=$(awk '/^VmRSS:/ { r = $2 } /^VmHWM:/ { h = $2 } END { printf "%.1f %.0f", r / 1024, h / 1024 }' \
+    "/proc/$saver/status")
   kill "$saver"; wait "$saver" 2>/dev/null || true; saver=""
   kill "$xvfb"; wait "$xvfb" 2>/dev/null || true; xvfb=""
-  awk -v n="$name" -v s="$size" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v t=1000000 -v d="$seconds" -v m="$peak" \
-    'BEGIN { printf "| %s | %s | %.4f | %.4f | %.4f | %s |\n", s, n, p / t / d, x / t / d, (p + x) / t / d, m }'
+  result="$((p1 - p0)) $((x1 - x0)) $memory"
 }
 
-echo "| screen | what runs | program | X server | total | peak MB |"
-echo "|---|---|---|---|---|---|"
+# Runs one case ROUNDS times and prints the row of the round of median total:
+# measure SIZE NAME SETTINGS-LINES...; see measureOnce for the names.
+measure() {
+  local size=$1 name=$2 round rows=""
+  for ((round = 0; round < rounds; ++round)); do
+    measureOnce "$@"
+    rows+=$result$'\n'
+  done
+  printf '%s' "$rows" | awk '{ print $1 + $2, $0 }' | sort -n -k1,1 | cut -d" " -f2- \
+    | awk -v n="$name" -v s="$size" -v t=1000000 -v d="$seconds" -v rounds="$rounds" \
+      'NR == int((rounds + 1) / 2) {
+         printf "| %s | %s | %.4f | %.4f | %.4f | %s | %s |\n", s, n, $1 / t / d, $2 / t / d, ($1 + $2) / t / d, $3, $4
+       }'
+}
+
+echo "| screen | what runs | program | X server | total | resident MB | peak MB |"
+echo "|---|---|---|---|---|---|---|"
 for size in 1920x1080 3840x2160; do
   measure "$size" "xclock -update 1"
   measure "$size" "xclock -update 1, full screen"
