@@ -41,6 +41,15 @@ qint64 areaOf(const QRegion& region)
     return area;
 }
 
+// The face's coordinates on the image, as compose() draws them at its place and scale.
+QTransform faceToImage(const QRect& place, qreal ratio)
+{
+    QTransform transform;
+    transform.translate(place.x(), place.y());
+    transform.scale(ratio, ratio);
+    return transform;
+}
+
 // The image pixels a part's area may touch.
 QRegion partRegion(const QTransform& toImage, const QRectF& area)
 {
@@ -58,16 +67,11 @@ QRegion FrameComposer::changedRegion(const QSize& size, const QVector<QtVisual::
     const QRegion whole(QRect(QPoint(0, 0), size));
     if (!m_valid || size != m_size || settings != m_settings || ratio != m_ratio || picture != m_picture)
         return whole;
-    // The face's coordinates on the image, as compose() draws them.
-    QTransform toImage;
-    toImage.translate(place.x(), place.y());
-    toImage.scale(ratio, ratio);
+    const QTransform toImage = faceToImage(place, ratio);
     if (place != m_faceRect) {
         // The face moved (screen care): every pixel it drew lies in its old parts, every pixel it draws in
         // its new ones, and the background under both stays where it is.
-        QTransform toOldImage;
-        toOldImage.translate(m_faceRect.x(), m_faceRect.y());
-        toOldImage.scale(ratio, ratio);
+        const QTransform toOldImage = faceToImage(m_faceRect, ratio);
         QRegion moved;
         for (const QtVisual::Part& part : m_parts)
             moved += partRegion(toOldImage, part.area);
