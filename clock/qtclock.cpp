@@ -218,7 +218,7 @@ void QtClock::sendToWindow(const QRegion& deviceRegion)
     // clip is drawn from where it is cut, with edges a shade off those of a whole frame. Each part then
     // goes to the window system alone, so that the pixels between them stay as they are.
     const QRect area = region.boundingRect();
-    QImage pixels = m_windowPixels->canvas(area.size());
+    QImage pixels = m_windowPixels->canvas(area);
     // Text is laid out at the window's resolution, as in a frame drawn in the window.
     pixels.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
     pixels.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QRegion>
 #include <QSize>
 
@@ -22,9 +23,9 @@ public:
     /// format takes pixels only through the toolkit.
     static std::unique_ptr<WindowPixels> forWindow(QWindow* window);
 
-    /// Returns an image of the size to draw the pixels to send into; a large one lies in memory that the window
-    /// system reads itself. Draw into it and hand it to send(), without copying it.
-    virtual QImage canvas(const QSize& size) = 0;
+    /// Returns an image to draw the pixels to send of the area (in the window's device pixels) into; it may lie in
+    /// memory that the window system reads itself. Draw into it and hand it to send(), without copying it.
+    virtual QImage canvas(const QRect& area) = 0;
 
     /// Sends the parts of the canvas (in its own pixels) to the window, with the canvas's top-left corner at the
     /// origin among the window's device pixels; the canvas is done with after.

@@ -1,5 +1,6 @@
 #include "platform/windowpixels.h"
 
+#include "platform/waylandtoolkit_linux.h"
 #include "platform/xcbtoolkit_x11.h"
 
 #include <QWindow>
@@ -119,8 +120,9 @@ public:
         xcb_flush(m_connection);
     }
 
-    QImage canvas(const QSize& size) override
+    QImage canvas(const QRect& area) override
     {
+        const QSize size = area.size();
         dropSharedFile();
         const qsizetype length = qsizetype(size.width()) * size.height() * 4;
         QImage shared;
@@ -339,7 +341,10 @@ private:
 std::unique_ptr<WindowPixels> WindowPixels::forWindow(QWindow* window)
 {
     xcb_connection_t* connection = toolkitConnection();
-    if (!connection || !window || xcb_connection_has_error(connection))
+    // A Wayland session's windows take their pixels from the program's own buffers.
+    if (!connection)
+        return wayland::windowPixels(window);
+    if (!window || xcb_connection_has_error(connection))
         return nullptr;
     const xcb_window_t id = xcb_window_t(window->winId());
     const xcb_get_window_attributes_cookie_t attributesCookie = xcb_get_window_attributes(connection, id);

@@ -1,13 +1,8 @@
 #include "platform/windowsystem.h"
 
-#include <QDeadlineTimer>
-#include <QGuiApplication>
-#include <qpa/qplatformnativeinterface.h>
-
-#include <wayland-client.h>
+#include "platform/waylandtoolkit_linux.h"
 
 #include <cerrno>
-#include <poll.h>
 
 // Why a Wayland run settles before the application object goes:
 //
@@ -42,51 +37,18 @@ void onSyncDone(void* data, wl_callback*, uint32_t)
 
 const wl_callback_listener kSyncListener = {onSyncDone};
 
-wl_display* toolkitDisplay()
-{
-    if (QGuiApplication::platformName() != QLatin1String("wayland"))
-        return nullptr;
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    return native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
-}
-
-// Reads until the callback is done or the deadline passes. The events go to
-// a queue of this function's own, so the toolkit's events stay where they
-// are for its own dispatch.
-void waitForCallback(wl_display* display, wl_event_queue* queue, const bool& done)
-{
-    const QDeadlineTimer deadline(kSettleTimeoutMs);
-    while (!done && !deadline.hasExpired()) {
-        if (wl_display_prepare_read_queue(display, queue) != 0) {
-            wl_display_dispatch_queue_pending(display, queue);
-            continue;
-        }
-        pollfd descriptor = {wl_display_get_fd(display), POLLIN, 0};
-        const int ready = ::poll(&descriptor, 1, int(deadline.remainingTime()));
-        if (ready <= 0) {
-            wl_display_cancel_read(display);
-            if (ready < 0 && errno == EINTR)
-                continue;
-            return;
-        }
-        if (wl_display_read_events(display) != 0)
-            return;
-        wl_display_dispatch_queue_pending(display, queue);
-    }
-}
-
 } // namespace
 
 bool outputLossHidesWindows()
 {
     // An X server keeps each window where it is; only the Wayland plug-in's
     // windows live on a compositor's workspaces.
-    return toolkitDisplay() != nullptr;
+    return wayland::toolkitDisplay() != nullptr;
 }
 
 void settleWindowSystem()
 {
-    wl_display* display = toolkitDisplay();
+    wl_display* display = wayland::toolkitDisplay();
     if (!display)
         return;
     wl_event_queue* queue = wl_display_create_queue(display);
@@ -98,8 +60,10 @@ void settleWindowSystem()
     wl_proxy_wrapper_destroy(wrapper);
     bool done = false;
     wl_callback_add_listener(callback, &kSyncListener, &done);
+    // The events go to a queue of this function's own, so the toolkit's
+    // events stay where they are for its own dispatch.
     if (wl_display_flush(display) >= 0 || errno == EAGAIN)
-        waitForCallback(display, queue, done);
+        wayland::readQueueUntil(display, queue, [&done] { return done; }, kSettleTimeoutMs);
     wl_callback_destroy(callback);
     wl_event_queue_destroy(queue);
 }

@@ -70,7 +70,7 @@ void TestWindowPixels::windowShowsWhatWasSent()
 
     QImage expected(kWindowSize, QImage::Format_RGB32);
     const auto sendCanvas = [&](const QRect& place, int index, const QRegion& parts) {
-        QImage canvas = patterned(pixels->canvas(place.size()), index);
+        QImage canvas = patterned(pixels->canvas(place), index);
         QCOMPARE(canvas.size(), place.size());
         QPainter painter(&expected);
         for (const QRect& part : parts)
