@@ -24,7 +24,8 @@ public:
     static std::unique_ptr<WindowPixels> forWindow(QWindow* window);
 
     /// Returns an image to draw the pixels to send of the area (in the window's device pixels) into; it may lie in
-    /// memory that the window system reads itself. Draw into it and hand it to send(), without copying it.
+    /// memory that the window system reads itself, and its pixels outside the parts sent may be ones the window
+    /// shows. Draw only the parts into it and hand it to send(), without copying it.
     virtual QImage canvas(const QRect& area) = 0;
 
     /// Sends the parts of the canvas (in its own pixels) to the window, with the canvas's top-left corner at the

@@ -28,6 +28,8 @@ namespace {
 // A buffer the compositor may hold on to is given back within one of its frames; this bounds the wait for one
 // that does not, after which the frame goes in a new buffer.
 constexpr int kReleaseTimeoutMs = 100;
+// The most buffers of one size: two take turns, a third serves a compositor that keeps one a frame longer.
+constexpr int kMostBuffers = 3;
 // Bounds the wait for the compositor's list of what it offers; a live one answers within milliseconds.
 constexpr int kListTimeoutMs = 1000;
 
@@ -85,9 +87,11 @@ public:
 
     void send(const QImage& canvas, const QRegion& parts, const QPoint& origin) override
     {
+        // A new surface lets go of the buffers, the one drawn into among them.
+        const bool current = surfaceIsCurrent();
         Buffer* buffer = m_drawing;
         m_drawing = nullptr;
-        if (canvas.isNull() || canvas.format() != QImage::Format_RGB32 || !surfaceIsCurrent())
+        if (canvas.isNull() || canvas.format() != QImage::Format_RGB32 || !current)
             return;
         const QRegion shown = parts.translated(origin) & QRect(QPoint(0, 0), windowSize());
         if (shown.isEmpty())
@@ -136,6 +140,7 @@ private:
                 destroy(*buffer);
             m_buffers.clear();
             m_front = nullptr;
+            m_drawing = nullptr;
             m_surface = now.surface;
         }
         return true;
@@ -171,7 +176,15 @@ private:
         if (!found && ofSize >= 2
             && wayland::readQueueUntil(m_display, m_queue, [&] { return findFree() != nullptr; }, kReleaseTimeoutMs))
             found = findFree();
-        return found ? found : addBuffer(size);
+        if (found || ofSize < kMostBuffers)
+            return found ? found : addBuffer(size);
+        // A compositor that gives back no buffer at all (one that stopped showing the output, say) would have a
+        // new one made every frame: one it holds that it does not show any more is drawn into instead.
+        for (const auto& buffer : m_buffers) {
+            if (buffer->size == size && buffer.get() != m_front)
+                return buffer.get();
+        }
+        return nullptr;
     }
 
     // Buffers of another size (a window resized) are let go, once the compositor no longer holds them.

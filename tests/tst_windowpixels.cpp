@@ -1,8 +1,8 @@
 #include "platform/windowpixels.h"
 #include "support/clockpixels.h"
+#include "support/sentcanvases.h"
 #include "support/testmain.h"
 
-#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 
@@ -16,17 +16,6 @@ namespace {
 
 constexpr int kShowTimeoutMs = 10000;
 const QSize kWindowSize(1200, 1000); // a whole window is more than a million pixels
-
-// A different pixel everywhere, and in every canvas: a part sent from the wrong place shows.
-QImage patterned(QImage canvas, int index)
-{
-    for (int y = 0; y < canvas.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(canvas.scanLine(y));
-        for (int x = 0; x < canvas.width(); ++x)
-            line[x] = qRgb((x * 7 + index * 50) & 0xff, (y * 5 + index * 20) & 0xff, (x + y + index * 90) & 0xff);
-    }
-    return canvas;
-}
 
 } // namespace
 
@@ -68,23 +57,8 @@ void TestWindowPixels::windowShowsWhatWasSent()
     // The test server keeps 32-bit true-colour windows, which take pixels straight.
     QVERIFY(pixels);
 
-    QImage expected(kWindowSize, QImage::Format_RGB32);
-    const auto sendCanvas = [&](const QRect& place, int index, const QRegion& parts) {
-        QImage canvas = patterned(pixels->canvas(place), index);
-        QCOMPARE(canvas.size(), place.size());
-        QPainter painter(&expected);
-        for (const QRect& part : parts)
-            painter.drawImage(part.translated(place.topLeft()), canvas, part);
-        pixels->send(canvas, parts, place.topLeft());
-    };
-    sendCanvas(QRect(QPoint(0, 0), kWindowSize), 0, QRect(QPoint(0, 0), kWindowSize));
-    for (int i = 0; i < canvases.size(); ++i) {
-        const QRect& place = canvases.at(i);
-        const QRect leftHalf(0, 0, qMax(1, place.width() / 2), place.height());
-        const QRect quarter(place.width() / 2, place.height() / 2, place.width() - place.width() / 2,
-                            place.height() - place.height() / 2);
-        sendCanvas(place, i + 1, QRegion(leftHalf) | quarter);
-    }
+    const QImage expected = testsupport::sendCanvases(*pixels, kWindowSize, canvases);
+    QVERIFY(!expected.isNull());
 
     qint64 differing = -1;
     QTRY_VERIFY2_WITH_TIMEOUT(
