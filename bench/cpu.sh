@@ -5,7 +5,10 @@
 # ticking clock to beat, lets each settle, then measures the CPU time the
 # program and the X server use over a fixed time. Prints cores (CPU seconds per
 # second) as a Markdown table, then the time from exec to the first frame on
-# screen. A benchmark, not a test: run it on a quiet machine.
+# screen. Where sway is installed, the faces then run on a private headless
+# sway with one output, beside sway alone: a compositor wakes by itself for
+# each of its output's frames, so what the clock adds is the total less sway's
+# own. A benchmark, not a test: run it on a quiet machine.
 #
 #   bench/cpu.sh [BUILD_DIR] [SECONDS] [WARMUP_SECONDS] [ROUNDS]
 #
@@ -35,6 +38,7 @@ done
 work=$(mktemp -d /tmp/vespera-cpu-XXXXXX)
 xvfb=""
 saver=""
+session=x11
 cleanup() {
   [[ -n $saver ]] && kill "$saver" 2>/dev/null || true
   [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
@@ -82,6 +86,31 @@ startServer() {
   display=:$display
 }
 
+# Starts a private headless sway with one output of the size, as the
+# unprivileged user nobody under root (sway refuses root): startSway SIZE; sets
+# xvfb (the compositor's process) and display (its socket's path).
+startSway() {
+  local runtime=$work/sway
+  rm -rf "$runtime"; mkdir -m 700 "$runtime"
+  printf 'xwayland disable\noutput HEADLESS-1 mode %s position 0 0\n' "$1" >"$runtime/config"
+  local as=()
+  if [[ $(id -u) == 0 ]]; then
+    chown -R nobody:nogroup "$runtime"
+    as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  fi
+  # setpriv and env each become the next program: the process started is sway's.
+  "${as[@]}" env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$runtime" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+    WLR_RENDERER=pixman sway -c "$runtime/config" >/dev/null 2>&1 &
+  xvfb=$!
+  local tries
+  for ((tries = 0; tries < 100; ++tries)); do
+    display=$(find "$runtime" -maxdepth 1 -name 'wayland-[0-9]' -type s | head -n 1)
+    [[ -n $display ]] && return
+    sleep 0.1
+  done
+  echo "cpu.sh: sway did not start" >&2; exit 1
+}
+
 # Writes the settings lines into a fresh home: settingsHome SETTINGS-LINES...
 settingsHome() {
   local home=$work/home
@@ -92,7 +121,8 @@ settingsHome() {
 }
 
 # Runs one case once: measureOnce SIZE NAME SETTINGS-LINES...; sets result to
-# "PROGRAM_US X_US RESIDENT_MB PEAK_MB". A NAME starting with
+# "PROGRAM_US SERVER_US RESIDENT_MB PEAK_MB", on Xvfb or, with session=wayland,
+# on sway (a NAME starting with "sway" runs nothing beside it). A NAME starting with
 # "xclock" runs xclock -update 1 instead, in its own small window or, as
 # "xclock -update 1, full screen", over the whole screen as the saver is; one
 # starting with "plain Qt" runs vespera_plainclock, a full-screen Qt widget
@@ -102,16 +132,26 @@ measureOnce() {
   shift 2
   settingsHome "$@"
   local home=$work/home
-  startServer "$size"
-  if [[ $name == "xclock -update 1, full screen" ]]; then
-    DISPLAY=$display xclock -update 1 -geometry "$size+0+0" >/dev/null 2>&1 &
-  elif [[ $name == xclock* ]]; then
-    DISPLAY=$display xclock -update 1 >/dev/null 2>&1 &
-  elif [[ $name == "plain Qt"* ]]; then
-    DISPLAY=$display QT_QPA_PLATFORM=xcb "$plainclock" >/dev/null 2>&1 &
+  if [[ $session == wayland ]]; then
+    startSway "$size"
+    if [[ $name == sway* ]]; then
+      sleep 86400 &
+    else
+      HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$work WAYLAND_DISPLAY=$display \
+        XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=wayland DISPLAY= "$vespera" /s >/dev/null 2>&1 &
+    fi
   else
-    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$work DISPLAY=$display QT_QPA_PLATFORM=xcb \
-      "$vespera" /s >/dev/null 2>&1 &
+    startServer "$size"
+    if [[ $name == "xclock -update 1, full screen" ]]; then
+      DISPLAY=$display xclock -update 1 -geometry "$size+0+0" >/dev/null 2>&1 &
+    elif [[ $name == xclock* ]]; then
+      DISPLAY=$display xclock -update 1 >/dev/null 2>&1 &
+    elif [[ $name == "plain Qt"* ]]; then
+      DISPLAY=$display QT_QPA_PLATFORM=xcb "$plainclock" >/dev/null 2>&1 &
+    else
+      HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$work DISPLAY=$display QT_QPA_PLATFORM=xcb \
+        "$vespera" /s >/dev/null 2>&1 &
+    fi
   fi
   saver=$!
   sleep "$warmup"
@@ -160,6 +200,22 @@ for size in 1920x1080 3840x2160; do
   measure "$size" "vespera /s, Date with Drift" "Mode=3" "Drift=true"
   measure "$size" "vespera /s, Time without seconds, with Drift" "Mode=6" "TimeFormat=hh:mm" "Drift=true"
 done
+
+# The same faces as a native Wayland client, on one output of the size.
+if command -v sway >/dev/null; then
+  session=wayland
+  echo
+  echo "| output | what runs | program | compositor | total | resident MB | peak MB |"
+  echo "|---|---|---|---|---|---|---|"
+  measure 1920x1080 "sway alone"
+  for face in "${faces[@]}"; do
+    measure 1920x1080 "vespera /s, ${face#* }" "Mode=${face%% *}"
+  done
+  session=x11
+else
+  echo
+  echo "(sway is not installed: no Wayland figures)"
+fi
 
 # From exec to the first frame on screen, default settings, 1920x1080.
 settingsHome
