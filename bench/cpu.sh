@@ -39,11 +39,14 @@ work=$(mktemp -d /tmp/vespera-cpu-XXXXXX)
 xvfb=""
 saver=""
 session=x11
+runtime=""
 cleanup() {
   [[ -n $saver ]] && kill "$saver" 2>/dev/null || true
   [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
+  [[ -n $runtime ]] && rm -rf "$runtime"
+  return 0
 }
 trap cleanup EXIT
 
@@ -90,8 +93,9 @@ startServer() {
 # unprivileged user nobody under root (sway refuses root): startSway SIZE; sets
 # xvfb (the compositor's process) and display (its socket's path).
 startSway() {
-  local runtime=$work/sway
-  rm -rf "$runtime"; mkdir -m 700 "$runtime"
+  # Its own directory, outside the work directory that only this user may enter.
+  [[ -n $runtime ]] && rm -rf "$runtime"
+  runtime=$(mktemp -d /tmp/vespera-sway-XXXXXX)
   printf 'xwayland disable\noutput HEADLESS-1 mode %s position 0 0\n' "$1" >"$runtime/config"
   local as=()
   if [[ $(id -u) == 0 ]]; then

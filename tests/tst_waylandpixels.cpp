@@ -31,7 +31,7 @@ namespace {
 
 // Set in the child's environment: what it draws (its arguments say the rest).
 const char* const kChildVariable = "VESPERA_WAYLAND_PIXELS_CHILD";
-// Generous: only a hang takes this long.
+// Generous: only a hang takes this long (longer in the sanitizer build).
 constexpr int kHangTimeoutMs = 20000;
 const QColor kBackground(10, 20, 30);
 
@@ -56,7 +56,7 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = kHangTimeoutMs)
     for (;;) {
         if (done())
             return true;
-        if (timer.elapsed() > timeoutMs)
+        if (timer.elapsed() > testsupport::scaledMs(timeoutMs))
             return false;
         QTest::qWait(10);
     }
@@ -225,7 +225,7 @@ void TestWaylandPixels::compareChild(const QStringList& arguments)
     child.setEnvironment(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
     QVERIFY(child.start(QStringList{arguments.first(), expectedFile} + arguments.mid(1)));
     QTRY_VERIFY_WITH_TIMEOUT(child.standardOutput().contains(QLatin1String("shown")) || !child.isRunning(),
-                             kHangTimeoutMs);
+                             testsupport::scaledMs(kHangTimeoutMs));
     QVERIFY2(child.standardOutput().contains(QLatin1String("shown")), qPrintable(child.report()));
     const QVector<testsupport::WaylandView> views = m_compositor->waitForViews(child.pid(), 1);
     QCOMPARE(views.size(), 1);
