@@ -80,9 +80,9 @@ public:
             return QImage(area.size(), QImage::Format_RGB32);
         catchUp(*buffer);
         m_drawing = buffer;
-        uchar* corner = buffer->pixels + qsizetype(area.y()) * buffer->stride + qsizetype(area.x()) * 4;
         // No cleanup: the buffer stays for the next frames, and goes with this sender.
-        return QImage(corner, area.width(), area.height(), buffer->stride, QImage::Format_RGB32);
+        return QImage(cornerOf(*buffer, area.topLeft()), area.width(), area.height(), buffer->stride,
+                      QImage::Format_RGB32);
     }
 
     void send(const QImage& canvas, const QRegion& parts, const QPoint& origin) override
@@ -96,9 +96,7 @@ public:
         const QRegion shown = parts.translated(origin) & QRect(QPoint(0, 0), windowSize());
         if (shown.isEmpty())
             return;
-        const uchar* corner = buffer ? buffer->pixels + qsizetype(origin.y()) * buffer->stride + qsizetype(origin.x()) * 4
-                                     : nullptr;
-        if (!buffer || canvas.constBits() != corner) {
+        if (!buffer || canvas.constBits() != cornerOf(*buffer, origin)) {
             // Drawn elsewhere: copied into a buffer the compositor does not hold.
             buffer = freeBuffer(windowSize());
             if (!buffer)
@@ -121,6 +119,12 @@ private:
         // Its pixels that differ from the last frame shown.
         QRegion behind;
     };
+
+    // The buffer's pixel at the point, the top-left corner of a canvas there.
+    static uchar* cornerOf(const Buffer& buffer, const QPoint& point)
+    {
+        return buffer.pixels + qsizetype(point.y()) * buffer.stride + qsizetype(point.x()) * 4;
+    }
 
     static void onRelease(void* data, wl_buffer*)
     {

@@ -267,7 +267,7 @@ void TestPictureMemory::plainRunLeavesOpenGLAlone()
     // stay out of the process unless the user asks for an integration.
     QFETCH(QString, integration);
     QFETCH(bool, openGL);
-    constexpr qint64 kPlainPeakLimitKib = 64 * 1024; // about 44 MiB at 1920 x 1080, 97 with OpenGL
+    [[maybe_unused]] constexpr qint64 kPlainPeakLimitKib = 64 * 1024; // about 44 MiB at 1920 x 1080, 97 with OpenGL
     VesperaRun run(kExecutable, m_x->name());
     run.writeSettings(QByteArray());
     run.setEnvironment(QStringLiteral("QT_XCB_GL_INTEGRATION"), integration);

@@ -20,12 +20,12 @@ const QString kExecutable = QStringLiteral(VESPERA_EXECUTABLE);
 const QByteArray kSettings = "[General]\nColorBackground=#102030\nMode=4\n";
 constexpr int kStartTimeoutMs = 20000;
 constexpr int kExitTimeoutMs = 10000;
-// Frames come 25 times a second: this many seconds draw dozens.
+// The first frame and at least one more of the next second.
 constexpr int kDrawingMs = 1500;
 // Allocation and the toolkit's caches vary a little from run to run; one
 // frame image of the 1920 x 1080 screen is 8 MiB, a frame of 1 x 1080 at the
 // screen's width 32767 rows, 250 MiB.
-constexpr qint64 kSlackKib = 16 * 1024;
+[[maybe_unused]] constexpr qint64 kSlackKib = 16 * 1024;
 
 enum class Host { WindowId, Root, Preview };
 
