@@ -9,6 +9,17 @@
 
 namespace platform::wayland {
 
+namespace {
+
+void onDone(void* data, wl_callback*, uint32_t)
+{
+    *static_cast<bool*>(data) = true;
+}
+
+const wl_callback_listener kDoneListener = {onDone};
+
+} // namespace
+
 wl_display* toolkitDisplay()
 {
     if (QGuiApplication::platformName() != QLatin1String("wayland"))
@@ -46,6 +57,20 @@ bool readQueueUntil(wl_display* display, wl_event_queue* queue, const std::funct
         wl_display_dispatch_queue_pending(display, queue);
     }
     return done();
+}
+
+bool roundTrip(wl_display* display, wl_event_queue* queue, int timeoutMs)
+{
+    // A wrapper puts the callback on the queue from its creation, before the toolkit's reader can see its answer.
+    auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+    wl_callback* callback = wl_display_sync(wrapper);
+    wl_proxy_wrapper_destroy(wrapper);
+    bool done = false;
+    wl_callback_add_listener(callback, &kDoneListener, &done);
+    readQueueUntil(display, queue, [&done] { return done; }, timeoutMs);
+    wl_callback_destroy(callback);
+    return done;
 }
 
 } // namespace platform::wayland

@@ -22,6 +22,10 @@ wl_display* toolkitDisplay();
 /// own reader; returns whether done() holds.
 bool readQueueUntil(wl_display* display, wl_event_queue* queue, const std::function<bool()>& done, int timeoutMs);
 
+/// Asks the compositor for an answer on the queue and waits for it, or timeoutMs: it comes after the answers to
+/// every request sent before; returns whether it came.
+bool roundTrip(wl_display* display, wl_event_queue* queue, int timeoutMs);
+
 /// Returns a sender for the pixels of a window on the toolkit's Wayland connection, or null.
 std::unique_ptr<WindowPixels> windowPixels(QWindow* window);
 

@@ -322,28 +322,17 @@ private:
     Buffer* m_drawing = nullptr;
 };
 
-// What the compositor lists: its shared memory, and whether the list is through.
-struct Globals {
-    wl_shm* shm = nullptr;
-    bool listed = false;
-};
-
+// Binds the compositor's shared memory when the registry lists it.
 void onGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t)
 {
-    auto* globals = static_cast<Globals*>(data);
-    if (!globals->shm && std::strcmp(interface, wl_shm_interface.name) == 0)
-        globals->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    auto** shm = static_cast<wl_shm**>(data);
+    if (!*shm && std::strcmp(interface, wl_shm_interface.name) == 0)
+        *shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
 }
 
 void onGlobalRemove(void*, wl_registry*, uint32_t) {}
 
-void onListed(void* data, wl_callback*, uint32_t)
-{
-    static_cast<Globals*>(data)->listed = true;
-}
-
 const wl_registry_listener kRegistryListener = {onGlobal, onGlobalRemove};
-const wl_callback_listener kListedListener = {onListed};
 
 } // namespace
 
@@ -360,15 +349,12 @@ std::unique_ptr<WindowPixels> wayland::windowPixels(QWindow* window)
     auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(toolkit.display));
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
     wl_registry* registry = wl_display_get_registry(wrapper);
-    wl_callback* listed = wl_display_sync(wrapper);
     wl_proxy_wrapper_destroy(wrapper);
-    Globals globals;
-    wl_registry_add_listener(registry, &kRegistryListener, &globals);
-    wl_callback_add_listener(listed, &kListedListener, &globals);
-    wayland::readQueueUntil(toolkit.display, queue, [&globals] { return globals.listed; }, kListTimeoutMs);
-    wl_callback_destroy(listed);
+    wl_shm* shm = nullptr;
+    wl_registry_add_listener(registry, &kRegistryListener, &shm);
+    // The list is through once the answer to a later request has come.
+    wayland::roundTrip(toolkit.display, queue, kListTimeoutMs);
     wl_registry_destroy(registry);
-    wl_shm* shm = globals.shm;
     if (!shm) {
         wl_event_queue_destroy(queue);
         return nullptr;

@@ -2,8 +2,6 @@
 
 #include "platform/waylandtoolkit_linux.h"
 
-#include <cerrno>
-
 // Why a Wayland run settles before the application object goes:
 //
 // The toolkit reads the Wayland connection on a thread of its own. The main
@@ -30,13 +28,6 @@ namespace {
 // within milliseconds.
 constexpr int kSettleTimeoutMs = 500;
 
-void onSyncDone(void* data, wl_callback*, uint32_t)
-{
-    *static_cast<bool*>(data) = true;
-}
-
-const wl_callback_listener kSyncListener = {onSyncDone};
-
 } // namespace
 
 bool outputLossHidesWindows()
@@ -52,19 +43,9 @@ void settleWindowSystem()
     if (!display)
         return;
     wl_event_queue* queue = wl_display_create_queue(display);
-    // A wrapper puts the callback on the private queue from its creation,
-    // before the toolkit's thread can see its answer.
-    auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
-    wl_callback* callback = wl_display_sync(wrapper);
-    wl_proxy_wrapper_destroy(wrapper);
-    bool done = false;
-    wl_callback_add_listener(callback, &kSyncListener, &done);
-    // The events go to a queue of this function's own, so the toolkit's
+    // The answer goes to a queue of this function's own, so the toolkit's
     // events stay where they are for its own dispatch.
-    if (wl_display_flush(display) >= 0 || errno == EAGAIN)
-        wayland::readQueueUntil(display, queue, [&done] { return done; }, kSettleTimeoutMs);
-    wl_callback_destroy(callback);
+    wayland::roundTrip(display, queue, kSettleTimeoutMs);
     wl_event_queue_destroy(queue);
 }
 
