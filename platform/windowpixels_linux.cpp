@@ -1,5 +1,6 @@
 #include "platform/windowpixels.h"
 
+#include "platform/sharedmemory.h"
 #include "platform/waylandtoolkit_linux.h"
 
 #include <QGuiApplication>
@@ -215,12 +216,10 @@ private:
         buffer.size = size;
         buffer.stride = size.width() * 4;
         buffer.length = size_t(buffer.stride) * size_t(size.height());
-        const int fd = memfd_create("vespera-frame", MFD_CLOEXEC);
+        const int fd = makeSharedMemoryFile(buffer.length);
         if (fd < 0)
             return nullptr;
-        void* address = MAP_FAILED;
-        if (ftruncate(fd, off_t(buffer.length)) == 0)
-            address = mmap(nullptr, buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        void* address = mmap(nullptr, buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         if (address == MAP_FAILED) {
             close(fd);
             return nullptr;

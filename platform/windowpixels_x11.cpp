@@ -1,5 +1,6 @@
 #include "platform/windowpixels.h"
 
+#include "platform/sharedmemory.h"
 #include "platform/waylandtoolkit_linux.h"
 #include "platform/xcbtoolkit_x11.h"
 
@@ -158,16 +159,6 @@ private:
         xcb_get_input_focus_cookie_t copied{};
     };
 
-    static int makeSharedFile(size_t length)
-    {
-        const int fd = memfd_create("vespera-frame", MFD_CLOEXEC);
-        if (fd >= 0 && ftruncate(fd, off_t(length)) != 0) {
-            close(fd);
-            return -1;
-        }
-        return fd;
-    }
-
     // Hands the server a file to map as a new segment, and gives the descriptor up. The first file waits for
     // the server's answer: one that cannot map it (in another container, say) takes every frame in requests
     // from then on. Returns 0 when the server does not take it.
@@ -190,7 +181,7 @@ private:
 
     QImage sharedCanvas(const QSize& size, size_t length)
     {
-        const int fd = makeSharedFile(length);
+        const int fd = makeSharedMemoryFile(length);
         if (fd < 0)
             return QImage();
         void* address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
@@ -251,7 +242,7 @@ private:
 
     bool makeKept()
     {
-        const int fd = makeSharedFile(kKeptLength);
+        const int fd = makeSharedMemoryFile(kKeptLength);
         if (fd < 0)
             return false;
         void* address = mmap(nullptr, kKeptLength, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
