@@ -1,8 +1,7 @@
 #include "faces/textfit.h"
 
-#include "faces/exacttext.h"
+#include "faces/keptuntilexit.h"
 
-#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPaintDevice>
@@ -10,7 +9,10 @@
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace textfit {
 
@@ -224,34 +226,62 @@ Line fitOnce(const QFont& font, const QPaintDevice* device, const QRectF& place,
     return line;
 }
 
-QHash<QString, Line>& keptLines()
+// What a line is fitted from: two keys are equal only when every input is, the place's
+// coordinates bit for bit.
+struct LineKey
 {
-    static QHash<QString, Line> kept;
-    static bool emptiedAtExit = false;
-    if (!emptiedAtExit) {
-        // The kept runs hold the toolkit's fonts, which must go before the application that made them.
-        qAddPostRoutine([] {
-            keptLines().clear();
-            emptiedAtExit = false;
-        });
-        emptiedAtExit = true;
+    QFont font;
+    int dpiX = 0;
+    int dpiY = 0;
+    quint64 place[4] = {};
+    int flags = 0;
+    QString text;
+
+    bool operator==(const LineKey& other) const
+    {
+        return dpiX == other.dpiX && dpiY == other.dpiY && flags == other.flags
+            && std::equal(std::begin(place), std::end(place), std::begin(other.place)) && text == other.text
+            && font == other.font;
     }
-    return kept;
+};
+
+uint qHash(const LineKey& key, uint seed = 0)
+{
+    uint hash = ::qHash(key.text, seed) ^ ::qHash(key.font, seed);
+    hash ^= ::qHash(key.dpiX, seed) + 0x9e3779b9u + (hash << 6) + (hash >> 2);
+    hash ^= ::qHash(key.dpiY, seed) + 0x9e3779b9u + (hash << 6) + (hash >> 2);
+    hash ^= ::qHash(key.flags, seed) + 0x9e3779b9u + (hash << 6) + (hash >> 2);
+    for (quint64 bits : key.place)
+        hash ^= ::qHash(bits, seed) + 0x9e3779b9u + (hash << 6) + (hash >> 2);
+    return hash;
 }
+
+quint64 bitsOf(double value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 
 } // namespace
 
 Line fit(const QFont& font, const QPaintDevice* device, const QRectF& place, int flags, const QString& text)
 {
     // A running clock fits the same lines again and again, once to learn where
-    // a line goes and once to draw it, and a date for a whole day: laying out
-    // and measuring glyphs costs more than drawing them, so recent answers are kept.
-    constexpr int kKept = 64;
-    QHash<QString, Line>& kept = keptLines();
-    const QChar bar(QLatin1Char('|'));
-    const QString key = font.key() + bar + QString::number(device ? device->logicalDpiX() : 0) + bar
-        + QString::number(device ? device->logicalDpiY() : 0) + bar + exactText(place.x()) + bar + exactText(place.y())
-        + bar + exactText(place.width()) + bar + exactText(place.height()) + bar + QString::number(flags) + bar + text;
+    // a line goes and once to draw it, a date for a whole day, and a gauge's
+    // number every minute or hour: laying out and measuring glyphs costs more
+    // than drawing them, so recent answers are kept. Room for the six gauges'
+    // numbers of an hour (sixty seconds, sixty minutes and the rest), so that
+    // the seconds' numbers are still there when they come round again.
+    constexpr int kKept = 256;
+    QHash<LineKey, Line>& kept = keptUntilExit<LineKey, Line>();
+    const LineKey key{font,
+                      device ? device->logicalDpiX() : 0,
+                      device ? device->logicalDpiY() : 0,
+                      {bitsOf(place.x()), bitsOf(place.y()), bitsOf(place.width()), bitsOf(place.height())},
+                      flags,
+                      text};
     const auto found = kept.constFind(key);
     if (found != kept.constEnd())
         return *found;
