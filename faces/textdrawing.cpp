@@ -1,6 +1,7 @@
 #include "faces/textdrawing.h"
 
 #include "faces/exacttext.h"
+#include "faces/glyphoutlines.h"
 #include "faces/textfit.h"
 #include "faces/textshadow.h"
 
@@ -30,34 +31,37 @@ bool drawsPixels(QPainter* painter)
     return engine && engine->type() == QPaintEngine::Raster;
 }
 
-// Draws the glyphs of the line that may show through the painter's clip. The
-// toolkit draws glyphs this large as outlines, anew for every frame: leaving out
-// the ones that cannot show is most of what a turning second costs. Every glyph
-// that reaches into the clip is drawn as a whole frame draws it, so the pixels
-// there come out the same.
+// Draws the glyphs of the line that may show through the painter's clip. Glyphs
+// this large are filled outlines: leaving out the ones that cannot show is most
+// of what a turning second costs, and large ones come from outlines kept between
+// frames. Every glyph that reaches into the clip is drawn as a whole frame draws
+// it, so the pixels there come out the same.
 void drawGlyphs(QPainter* painter, const textfit::Line& line)
 {
     const bool clipped = painter->hasClipping();
     const QRegion clip = clipped ? painter->clipRegion() : QRegion();
     const qreal reach = kEdge + 1.0;
+    // The line's glyphs, run after run, with the boxes measured when it was fitted.
+    int first = 0;
     for (const QGlyphRun& run : line.runs) {
-        if (!clipped) {
-            painter->drawGlyphRun(QPointF(), run);
-            continue;
-        }
-        const QRawFont raw = run.rawFont();
         const QVector<quint32> glyphs = run.glyphIndexes();
         const QVector<QPointF> positions = run.positions();
         QVector<quint32> shownGlyphs;
         QVector<QPointF> shownPositions;
         for (int g = 0; g < glyphs.size(); ++g) {
-            const QRectF ink = raw.boundingRect(glyphs[g]).translated(positions[g]);
-            if (ink.isEmpty() || !clip.intersects(ink.adjusted(-reach, -reach, reach, reach).toAlignedRect()))
+            const int index = first + g;
+            const QRectF ink = index < line.glyphs.size() ? line.glyphs[index].ink : QRectF();
+            if (clipped && (ink.isEmpty() || !clip.intersects(ink.adjusted(-reach, -reach, reach, reach).toAlignedRect())))
                 continue;
             shownGlyphs.append(glyphs[g]);
             shownPositions.append(positions[g]);
         }
+        first += glyphs.size();
         if (shownGlyphs.isEmpty())
+            continue;
+        const QRawFont raw = run.rawFont();
+        if (glyphoutlines::drawnAsOutlines(raw, painter->transform())
+            && glyphoutlines::draw(painter, raw, shownGlyphs, shownPositions, line.font))
             continue;
         QGlyphRun shown = run;
         shown.setGlyphIndexes(shownGlyphs);

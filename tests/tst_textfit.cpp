@@ -1,11 +1,13 @@
 #include "support/testmain.h"
 
 #include "support/facerendering.h"
+#include "support/clockpixels.h"
 #include "support/recordedtext.h"
 
 #include "clock/facetable.h"
 #include "clock/framecomposer.h"
 #include "clock/qtvisual.h"
+#include "faces/textdrawing.h"
 #include "faces/textfit.h"
 
 #include <QDate>
@@ -113,6 +115,8 @@ private slots:
     void measuredGlyphsAreTheDrawnOnes();
     void datesDrawWithGlyphs_data();
     void datesDrawWithGlyphs();
+    void largeGlyphsLookAsDrawTextDrawsThem_data();
+    void largeGlyphsLookAsDrawTextDrawsThem();
 };
 
 void TestTextFit::everyLineInsideTheFrame_data()
@@ -308,6 +312,76 @@ void TestTextFit::datesDrawWithGlyphs()
         if (!c.isSpace())
             QVERIFY2(drawn.contains(c), qPrintable(date));
     }
+}
+
+void TestTextFit::largeGlyphsLookAsDrawTextDrawsThem_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QTransform>("transform");
+    QTest::addColumn<QRect>("clip");
+
+    QFont italic = pixelFont(QStringLiteral("DejaVu Serif"), 200);
+    italic.setItalic(true);
+    QFont aliased = pixelFont(QStringLiteral("DejaVu Sans"), 150);
+    aliased.setStyleStrategy(QFont::NoAntialias);
+    const QString time = QStringLiteral("12:34:56");
+    // Just above the size the toolkit still keeps glyphs as pictures.
+    QTest::newRow("65 pixels") << pixelFont(QStringLiteral("DejaVu Sans"), 65) << time << QTransform() << QRect();
+    QTest::newRow("italic, letters and accents") << italic << QStringLiteral("\u00c4rger \u0177 2026") << QTransform()
+                                                  << QRect();
+    QTest::newRow("no antialiasing") << aliased << time << QTransform() << QRect();
+    // A high-DPI screen scales the face; a drifting face moves by fractions, partly off the frame's left edge.
+    QTest::newRow("scaled and moved") << pixelFont(QStringLiteral("DejaVu Sans Mono"), 90) << time
+                                      << QTransform::fromTranslate(-160.37, 13.6).scale(1.5, 1.5) << QRect();
+    QTest::newRow("small font, scaled large") << pixelFont(QStringLiteral("DejaVu Sans"), 40) << time
+                                              << QTransform::fromScale(2.5, 2.5) << QRect();
+    // A turning second draws only the glyphs that reach into the clip.
+    QTest::newRow("clipped") << pixelFont(QStringLiteral("DejaVu Sans"), 180) << time << QTransform()
+                             << QRect(700, 100, 300, 200);
+}
+
+void TestTextFit::largeGlyphsLookAsDrawTextDrawsThem()
+{
+    QFETCH(QFont, font);
+    QFETCH(QString, text);
+    QFETCH(QTransform, transform);
+    QFETCH(QRect, clip);
+
+    const QSize size(1400, 500);
+    const QRectF place(20.3, 40.7, 1300, 400);
+    const int flags = Qt::AlignCenter;
+    QImage drawn(size, QImage::Format_RGB32);
+    QImage expected(size, QImage::Format_RGB32);
+    // A second, smaller line in another font first: kept glyphs must come from the font asked for.
+    const QFont other = pixelFont(QStringLiteral("DejaVu Serif"), 80);
+    const QRectF otherPlace(0, 0, 1400, 100);
+    for (QImage* image : {&drawn, &expected}) {
+        image->fill(Qt::black);
+        QPainter painter(image);
+        painter.setTransform(transform);
+        if (!clip.isNull())
+            painter.setClipRect(transform.inverted().mapRect(QRectF(clip)));
+        textdrawing::prepare(&painter, kText);
+        for (const auto& [lineFont, linePlace] : {std::make_pair(other, otherPlace), std::make_pair(font, place)}) {
+            painter.setFont(lineFont);
+            if (image == &drawn) {
+                textdrawing::drawLine(&painter, linePlace, flags, text, false);
+                continue;
+            }
+            // The toolkit's own drawing of the same fitted line.
+            const textfit::Line line = textfit::fit(lineFont, image, linePlace, flags, text);
+            painter.setFont(line.font);
+            painter.drawText(line.rect, flags, text);
+        }
+    }
+    int textPixels = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            textPixels += qGreen(expected.pixel(x, y)) > 0;
+    }
+    QVERIFY(textPixels > 1000);
+    QCOMPARE(testsupport::differingPixels(drawn, expected), 0);
 }
 
 VESPERA_TEST_MAIN(TestTextFit)
