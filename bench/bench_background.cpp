@@ -1,6 +1,7 @@
 // Cost of one frame of the clock widget: the floor of one plain fill, the
 // background in each layout with a full-HD PNG and a 4K JPEG picture, and
-// every face by its Mode number without and with the text shadow, at 1920 x 1080 and 3840 x 2160.
+// every face by its Mode number without and with the text shadow, at 1920 x 1080 and 3840 x 2160; and a running
+// clock's seconds, drawn into the whole frame and as the full-screen clock sends them.
 
 #include "benchframe.h"
 
@@ -128,6 +129,32 @@ void runningSeconds(benchmark::State& state, QSize size, int mode)
     }
 }
 
+// The same running clock as the full-screen clock draws it on screen: the composer takes each second's frame,
+// and only what changed is drawn, into a canvas just over it (the pixels it sends to the window).
+void sentSeconds(benchmark::State& state, QSize size, int mode)
+{
+    const Settings settings = benchframe::settingsFor(QString(), 0, mode);
+    FrameComposer composer;
+    const QImage device = benchframe::makeFrame(size);
+    // The canvases lie in memory kept from one second to the next, as the window's shared memory does.
+    QImage kept = benchframe::makeFrame(size);
+    const QDateTime start = benchframe::busyMoment();
+    constexpr int kDay = 24 * 3600;
+    composer.prepare(size, &device, start, settings);
+    int second = 0;
+    for (auto _ : state) {
+        second = (second + 1) % kDay;
+        const QRegion changed = composer.prepare(size, &device, start.addSecs(second), settings);
+        const QRect area = changed.boundingRect();
+        QImage canvas(kept.bits(), area.width(), area.height(), area.width() * 4, kept.format());
+        QPainter painter(&canvas);
+        painter.translate(-area.topLeft());
+        composer.paint(&painter, changed);
+        painter.end();
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+}
+
 template <typename Function, typename... Args>
 void add(const std::string& name, Function function, Args... args)
 {
@@ -155,6 +182,8 @@ bool registerAll()
         add("Second/" + std::to_string(row.mode) + "-" + row.name.toStdString(), secondTurn, row.mode);
     for (const facetable::Face& row : facetable::faces())
         add("Running/" + std::to_string(row.mode) + "-" + row.name.toStdString(), runningSeconds, row.mode);
+    for (const facetable::Face& row : facetable::faces())
+        add("Sent/" + std::to_string(row.mode) + "-" + row.name.toStdString(), sentSeconds, row.mode);
     return true;
 }
 
