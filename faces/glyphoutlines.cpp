@@ -2,7 +2,6 @@
 
 #include "faces/keptuntilexit.h"
 
-#include <QHash>
 #include <QPainter>
 
 #include <cmath>
@@ -29,19 +28,9 @@ uint qHash(const GlyphKey& key, uint seed = 0)
     return ::qHash(key.font, seed) ^ ::qHash(key.glyph, seed);
 }
 
-
 QPainterPath outlineOf(const QRawFont& font, quint32 glyph)
 {
-    QHash<GlyphKey, QPainterPath>& kept = keptUntilExit<GlyphKey, QPainterPath>();
-    const GlyphKey key{font, glyph};
-    const auto found = kept.constFind(key);
-    if (found != kept.constEnd())
-        return *found;
-    if (kept.size() >= kKept)
-        kept.clear();
-    const QPainterPath outline = font.pathForGlyph(glyph);
-    kept.insert(key, outline);
-    return outline;
+    return keptValue(GlyphKey{font, glyph}, kKept, [&] { return font.pathForGlyph(glyph); });
 }
 
 // The toolkit places glyphs in whole 64ths of a pixel, dropping the rest of a position towards zero.
@@ -77,10 +66,11 @@ bool draw(QPainter* painter, const QRawFont& font, const QVector<quint32>& glyph
     if (path.isEmpty())
         return true;
     // As the toolkit fills glyph outlines: antialiased when text is, unless the font asks for none.
-    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing)
-        || (painter->testRenderHint(QPainter::TextAntialiasing) && !(requested.styleStrategy() & QFont::NoAntialias));
     const bool wasAntialiased = painter->testRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::Antialiasing, antialiased);
+    painter->setRenderHint(QPainter::Antialiasing,
+                           wasAntialiased
+                               || (painter->testRenderHint(QPainter::TextAntialiasing)
+                                   && !(requested.styleStrategy() & QFont::NoAntialias)));
     painter->fillPath(path, painter->pen().brush());
     painter->setRenderHint(QPainter::Antialiasing, wasAntialiased);
     return true;

@@ -19,3 +19,20 @@ QHash<Key, Value>& keptUntilExit()
     }
     return kept;
 }
+
+/// Returns the value kept for the key, or the one make() returns, kept from now on; a table holding bound
+/// values is emptied first, as the values a running clock asks for come round again soon enough.
+template <typename Key, typename Make>
+auto keptValue(const Key& key, int bound, Make make) -> decltype(make())
+{
+    using Value = decltype(make());
+    QHash<Key, Value>& kept = keptUntilExit<Key, Value>();
+    const auto found = kept.constFind(key);
+    if (found != kept.constEnd())
+        return *found;
+    if (kept.size() >= bound)
+        kept.clear();
+    const Value value = make();
+    kept.insert(key, value);
+    return value;
+}

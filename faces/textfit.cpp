@@ -1,5 +1,6 @@
 #include "faces/textfit.h"
 
+#include "faces/exacttext.h"
 #include "faces/keptuntilexit.h"
 
 #include <QFontMetricsF>
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 
 namespace textfit {
@@ -247,22 +247,9 @@ struct LineKey
 
 uint qHash(const LineKey& key, uint seed = 0)
 {
-    uint hash = ::qHash(key.text, seed) ^ ::qHash(key.font, seed);
-    hash ^= ::qHash(key.dpiX, seed) + 0x9e3779b9u + (hash << 6) + (hash >> 2);
-    hash ^= ::qHash(key.dpiY, seed) + 0x9e3779b9u + (hash << 6) + (hash >> 2);
-    hash ^= ::qHash(key.flags, seed) + 0x9e3779b9u + (hash << 6) + (hash >> 2);
-    for (quint64 bits : key.place)
-        hash ^= ::qHash(bits, seed) + 0x9e3779b9u + (hash << 6) + (hash >> 2);
-    return hash;
+    return ::qHash(key.text, seed) ^ ::qHash(key.font, seed) ^ qHashBits(key.place, sizeof key.place, seed)
+        ^ ::qHash(key.dpiX, seed) ^ ::qHash((key.dpiY << 16) ^ key.flags, seed);
 }
-
-quint64 bitsOf(double value)
-{
-    quint64 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 
 } // namespace
 
@@ -275,28 +262,23 @@ Line fit(const QFont& font, const QPaintDevice* device, const QRectF& place, int
     // numbers of an hour (sixty seconds, sixty minutes and the rest), so that
     // the seconds' numbers are still there when they come round again.
     constexpr int kKept = 256;
-    QHash<LineKey, Line>& kept = keptUntilExit<LineKey, Line>();
     const LineKey key{font,
                       device ? device->logicalDpiX() : 0,
                       device ? device->logicalDpiY() : 0,
-                      {bitsOf(place.x()), bitsOf(place.y()), bitsOf(place.width()), bitsOf(place.height())},
+                      {exactBits(place.x()), exactBits(place.y()), exactBits(place.width()), exactBits(place.height())},
                       flags,
                       text};
-    const auto found = kept.constFind(key);
-    if (found != kept.constEnd())
-        return *found;
-    if (kept.size() >= kKept)
-        kept.clear();
-    Line line = fitOnce(font, device, place, flags, text);
-    for (const QGlyphRun& run : line.runs) {
-        const QRawFont raw = run.rawFont();
-        const QVector<quint32> glyphs = run.glyphIndexes();
-        const QVector<QPointF> positions = run.positions();
-        for (int g = 0; g < glyphs.size(); ++g)
-            line.glyphs.append({glyphs[g], positions[g], raw.boundingRect(glyphs[g]).translated(positions[g])});
-    }
-    kept.insert(key, line);
-    return line;
+    return keptValue(key, kKept, [&] {
+        Line line = fitOnce(font, device, place, flags, text);
+        for (const QGlyphRun& run : line.runs) {
+            const QRawFont raw = run.rawFont();
+            const QVector<quint32> glyphs = run.glyphIndexes();
+            const QVector<QPointF> positions = run.positions();
+            for (int g = 0; g < glyphs.size(); ++g)
+                line.glyphs.append({glyphs[g], positions[g], raw.boundingRect(glyphs[g]).translated(positions[g])});
+        }
+        return line;
+    });
 }
 
 } // namespace textfit
