@@ -1,6 +1,7 @@
 #include "faces/gaugedrawing.h"
 
 #include "faces/gaugeparts.h"
+#include "faces/keptring.h"
 #include "faces/textdrawing.h"
 
 #include <QPainter>
@@ -30,13 +31,10 @@ Gauge gaugeOf(const QRectF& cell)
 
 void drawOutline(QPainter* painter, const Gauge& gauge, const QColor& colour)
 {
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setPen(colour);
-    QPen pen = painter->pen();
+    QPen pen(colour);
     pen.setWidthF(kOutlinePenWidth);
-    painter->setPen(pen);
-    // The brush is none here, so only the ring of the pen shows.
-    painter->drawEllipse(gauge.square(gauge.diameter));
+    // The same circle every second: its pixels are kept.
+    keptring::drawCircle(painter, gauge.square(gauge.diameter), pen);
 }
 
 void drawNumber(QPainter* painter, const QRectF& cell, double value, const QColor& colour, bool shadow)
