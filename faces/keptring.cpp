@@ -44,26 +44,62 @@ uint qHash(const RingKey& key, uint seed = 0)
 // A row's stretch of pixels that the stroke touches, as premultiplied colours in Ring::pixels.
 struct Run
 {
-    int y = 0;
     int x = 0;
     int length = 0;
     int first = 0;
 };
 
-// The pixels a stroke gave, in its box: origin is the box's top-left in the painter's coordinates.
+// The pixels a stroke gave, in its box: origin is the box's top-left in the painter's coordinates, and the
+// runs of box row y are runs[rowStart[y]] up to runs[rowStart[y + 1]].
 struct Ring
 {
     QPoint origin;
     QSize size;
+    QVector<int> rowStart;
     QVector<Run> runs;
     QVector<quint32> pixels;
 };
 
-QRect boxOf(const QRectF& square, const QPen& pen)
+qreal reachOf(const QPen& pen)
 {
     // A pen of width 0 draws one pixel wide.
-    const qreal reach = 0.5 * qMax<qreal>(pen.widthF(), 1.0);
+    return 0.5 * qMax<qreal>(pen.widthF(), 1.0);
+}
+
+QRect boxOf(const QRectF& square, const QPen& pen)
+{
+    const qreal reach = reachOf(pen);
     return square.adjusted(-reach, -reach, reach, reach).toAlignedRect().adjusted(-kMargin, -kMargin, kMargin, kMargin);
+}
+
+// The columns of a box row that a circle's stroke can touch: where the row meets the ring around the circle
+// wide enough for the pen and its shaded edges, one stretch or two. Most of a circle's box is empty, and
+// looking at every pixel of it would cost more than the stroke.
+int columnsOf(const QRectF& square, const QPen& pen, const QRect& box, int row, int from[2], int to[2])
+{
+    const QPointF centre = square.center();
+    const qreal radius = 0.5 * square.width();
+    const qreal outer = radius + reachOf(pen) + kMargin;
+    const qreal inner = radius - reachOf(pen) - kMargin;
+    const qreal top = box.top() + row - centre.y();
+    const qreal bottom = top + 1;
+    const qreal nearest = top > 0 ? top : bottom < 0 ? -bottom : 0;
+    const qreal farthest = qMax(std::abs(top), std::abs(bottom));
+    if (nearest >= outer)
+        return 0;
+    const qreal outerHalf = std::sqrt(outer * outer - nearest * nearest);
+    const qreal innerHalf = farthest < inner ? std::sqrt(inner * inner - farthest * farthest) : 0;
+    const auto column = [&](qreal x) { return qBound(0, int(std::floor(x - box.left())), box.width()); };
+    if (innerHalf <= 1) {
+        from[0] = column(centre.x() - outerHalf - 1);
+        to[0] = column(centre.x() + outerHalf + 2);
+        return 1;
+    }
+    from[0] = column(centre.x() - outerHalf - 1);
+    to[0] = column(centre.x() - innerHalf + 2);
+    from[1] = column(centre.x() + innerHalf - 1);
+    to[1] = column(centre.x() + outerHalf + 2);
+    return 2;
 }
 
 Ring stroked(const QRectF& square, const QPen& pen, QPainter::RenderHints hints)
@@ -83,25 +119,31 @@ Ring stroked(const QRectF& square, const QPen& pen, QPainter::RenderHints hints)
     painter.drawEllipse(square);
     painter.end();
 
-    const int width = image.width();
+    const bool circle = square.width() == square.height();
     for (int y = 0; y < image.height(); ++y) {
+        ring.rowStart.append(ring.runs.size());
         const quint32* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        int x = 0;
-        while (x < width) {
-            if (row[x] == 0) {
-                ++x;
-                continue;
+        int from[2] = {0, 0};
+        int to[2] = {image.width(), 0};
+        const int stretches = circle ? columnsOf(square, pen, box, y, from, to) : 1;
+        for (int k = 0; k < stretches; ++k) {
+            int x = from[k];
+            while (x < to[k]) {
+                if (row[x] == 0) {
+                    ++x;
+                    continue;
+                }
+                Run run;
+                run.x = x;
+                run.first = ring.pixels.size();
+                while (x < image.width() && row[x] != 0)
+                    ring.pixels.append(row[x++]);
+                run.length = x - run.x;
+                ring.runs.append(run);
             }
-            Run run;
-            run.y = y;
-            run.x = x;
-            run.first = ring.pixels.size();
-            while (x < width && row[x] != 0)
-                ring.pixels.append(row[x++]);
-            run.length = x - run.x;
-            ring.runs.append(run);
         }
     }
+    ring.rowStart.append(ring.runs.size());
     return ring;
 }
 
@@ -148,29 +190,53 @@ void lay(QPainter* painter, const Ring& ring, const QPoint& move)
     if (visible.isEmpty())
         return;
 
+    // In strips a few rows high, each only as wide as the ring's pixels in it: the pixels between are
+    // the box's empty middle and need no laying over.
+    constexpr int kStripRows = 16;
     std::vector<quint32>& pixels = scratch();
-    pixels.resize(size_t(visible.width()) * size_t(visible.height()));
-    std::memset(pixels.data(), 0, pixels.size() * sizeof(quint32));
-    bool touched = false;
-    for (const Run& run : ring.runs) {
-        const int y = ring.origin.y() + run.y;
-        if (y < visible.top() || y > visible.bottom())
-            continue;
+    // The columns of a run that lie in what is visible.
+    const auto stretchOf = [&](const Run& run, int* left, int* right) {
         const int start = ring.origin.x() + run.x;
-        const int left = qMax(start, visible.left());
-        const int right = qMin(start + run.length, visible.right() + 1);
-        if (left >= right)
+        *left = qMax(start, visible.left());
+        *right = qMin(start + run.length, visible.right() + 1);
+        return *left < *right;
+    };
+    for (int top = visible.top(); top <= visible.bottom(); top += kStripRows) {
+        const int bottom = qMin(top + kStripRows, visible.bottom() + 1);
+        const int firstRun = ring.rowStart[top - ring.origin.y()];
+        const int endRun = ring.rowStart[bottom - ring.origin.y()];
+        int stripLeft = visible.right() + 1;
+        int stripRight = visible.left();
+        for (int r = firstRun; r < endRun; ++r) {
+            int left = 0;
+            int right = 0;
+            if (stretchOf(ring.runs[r], &left, &right)) {
+                stripLeft = qMin(stripLeft, left);
+                stripRight = qMax(stripRight, right);
+            }
+        }
+        if (stripLeft >= stripRight)
             continue;
-        const quint32* from = ring.pixels.constData() + run.first + (left - start);
-        std::copy(from, from + (right - left),
-                  pixels.data() + size_t(y - visible.top()) * size_t(visible.width()) + size_t(left - visible.left()));
-        touched = true;
+        const int width = stripRight - stripLeft;
+        pixels.resize(size_t(width) * size_t(bottom - top));
+        std::memset(pixels.data(), 0, pixels.size() * sizeof(quint32));
+        for (int y = top; y < bottom; ++y) {
+            const int rowIndex = y - ring.origin.y();
+            for (int r = ring.rowStart[rowIndex]; r < ring.rowStart[rowIndex + 1]; ++r) {
+                const Run& run = ring.runs[r];
+                int left = 0;
+                int right = 0;
+                if (!stretchOf(run, &left, &right))
+                    continue;
+                const quint32* from = ring.pixels.constData() + run.first + (left - ring.origin.x() - run.x);
+                std::copy(from, from + (right - left),
+                          pixels.data() + size_t(y - top) * size_t(width) + size_t(left - stripLeft));
+            }
+        }
+        const QImage piece(reinterpret_cast<const uchar*>(pixels.data()), width, bottom - top,
+                           width * int(sizeof(quint32)), QImage::Format_ARGB32_Premultiplied);
+        painter->drawImage(QPoint(stripLeft, top), piece);
     }
-    if (!touched)
-        return;
-    const QImage piece(reinterpret_cast<const uchar*>(pixels.data()), visible.width(), visible.height(),
-                       visible.width() * int(sizeof(quint32)), QImage::Format_ARGB32_Premultiplied);
-    painter->drawImage(visible.topLeft(), piece);
 }
 
 } // namespace
