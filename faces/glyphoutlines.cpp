@@ -1,5 +1,7 @@
 #include "faces/glyphoutlines.h"
 
+#include "faces/exacttext.h"
+#include "faces/keptpixels.h"
 #include "faces/keptuntilexit.h"
 
 #include <QPainter>
@@ -33,6 +35,86 @@ QPainterPath outlineOf(const QRawFont& font, quint32 glyph)
     return keptValue(GlyphKey{font, glyph}, kKept, [&] { return font.pathForGlyph(glyph); });
 }
 
+// A line's glyphs as filled: font, glyphs, places bit for bit, colour and render hints.
+struct FilledKey
+{
+    QRawFont font;
+    QVector<quint32> glyphs;
+    QVector<quint64> places;
+    quint64 colour = 0;
+    int hints = 0;
+
+    bool operator==(const FilledKey& other) const
+    {
+        return colour == other.colour && hints == other.hints && glyphs == other.glyphs && places == other.places
+            && font == other.font;
+    }
+};
+
+uint qHash(const FilledKey& key, uint seed = 0)
+{
+    return ::qHash(key.font, seed) ^ ::qHash(key.glyphs, seed) ^ ::qHash(key.places, seed)
+        ^ ::qHash(key.colour, seed) ^ ::qHash(key.hints, seed);
+}
+
+// How often a line was filled, and its pixels once it is kept.
+struct FilledLine
+{
+    int fills = 0;
+    std::shared_ptr<const keptpixels::Pixels> pixels;
+};
+
+// Lines whose pixels are kept: a gauge's numbers and labels of an hour, at most so many bytes.
+constexpr int kKeptLines = 256;
+constexpr qint64 kKeptLineBytes = qint64(8) << 20;
+// Antialiased edges shade the pixel beside them; one more keeps the fill clear of the kept box's rim.
+constexpr int kMargin = 2;
+constexpr qint64 kLargestBox = qint64(2048) * 2048;
+
+// Lays the line's pixels kept from an earlier fill, when they lay exactly as the fill; a line is kept when it
+// is filled a second time, so that a line shown once (the time of day) costs nothing more.
+bool laidFromKept(QPainter* painter, const FilledKey& key, const QPainterPath& path)
+{
+    QPoint move;
+    const QBrush brush = painter->pen().brush();
+    const QRect box = path.controlPointRect().toAlignedRect().adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    if (brush.style() != Qt::SolidPattern || qint64(box.width()) * box.height() > kLargestBox
+        || !keptpixels::laysExactly(painter, &move))
+        return false;
+    QHash<FilledKey, FilledLine>& kept = keptUntilExit<FilledKey, FilledLine>();
+    static qint64 keptBytes = 0;
+    if (kept.isEmpty())
+        keptBytes = 0;
+    auto found = kept.find(key);
+    if (found == kept.end()) {
+        if (kept.size() >= kKeptLines)
+            kept.clear();
+        kept.insert(key, FilledLine{1, nullptr});
+        return false;
+    }
+    if (!found->pixels) {
+        if (found->fills != 1)
+            return false;
+        const auto paint = [&](QPainter* into, const QColor& colour) { into->fillPath(path, colour); };
+        const std::shared_ptr<const keptpixels::Pixels> pixels =
+            keptpixels::keep(box, brush.color(), painter->renderHints(), paint);
+        // A fill whose pixels cannot be kept is not tried again.
+        found->fills = 2;
+        if (!pixels)
+            return false;
+        const qint64 bytes = keptpixels::bytesOf(*pixels);
+        if (keptBytes + bytes > kKeptLineBytes) {
+            kept.clear();
+            keptBytes = 0;
+            found = kept.insert(key, FilledLine{2, nullptr});
+        }
+        found->pixels = pixels;
+        keptBytes += bytes;
+    }
+    keptpixels::lay(painter, *found->pixels, move);
+    return true;
+}
+
 // The toolkit places glyphs in whole 64ths of a pixel, dropping the rest of a position towards zero.
 qreal toolkitPlace(qreal position)
 {
@@ -54,6 +136,7 @@ bool draw(QPainter* painter, const QRawFont& font, const QVector<quint32>& glyph
 {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
+    FilledKey key{font, glyphs, {}, 0, 0};
     for (int g = 0; g < glyphs.size() && g < positions.size(); ++g) {
         const QPainterPath outline = outlineOf(font, glyphs[g]);
         if (outline.isEmpty()) {
@@ -61,7 +144,9 @@ bool draw(QPainter* painter, const QRawFont& font, const QVector<quint32>& glyph
                 return false;
             continue;
         }
-        path.addPath(outline.translated(toolkitPlace(positions[g].x()), toolkitPlace(positions[g].y())));
+        const QPointF place(toolkitPlace(positions[g].x()), toolkitPlace(positions[g].y()));
+        path.addPath(outline.translated(place));
+        key.places << exactBits(place.x()) << exactBits(place.y());
     }
     if (path.isEmpty())
         return true;
@@ -71,7 +156,10 @@ bool draw(QPainter* painter, const QRawFont& font, const QVector<quint32>& glyph
                            wasAntialiased
                                || (painter->testRenderHint(QPainter::TextAntialiasing)
                                    && !(requested.styleStrategy() & QFont::NoAntialias)));
-    painter->fillPath(path, painter->pen().brush());
+    key.colour = quint64(painter->pen().color().rgba64());
+    key.hints = int(painter->renderHints());
+    if (!laidFromKept(painter, key, path))
+        painter->fillPath(path, painter->pen().brush());
     painter->setRenderHint(QPainter::Antialiasing, wasAntialiased);
     return true;
 }

@@ -351,37 +351,43 @@ void TestTextFit::largeGlyphsLookAsDrawTextDrawsThem()
     const QSize size(1400, 500);
     const QRectF place(20.3, 40.7, 1300, 400);
     const int flags = Qt::AlignCenter;
-    QImage drawn(size, QImage::Format_RGB32);
-    QImage expected(size, QImage::Format_RGB32);
     // A second, smaller line in another font first: kept glyphs must come from the font asked for.
     const QFont other = pixelFont(QStringLiteral("DejaVu Serif"), 80);
     const QRectF otherPlace(0, 0, 1400, 100);
-    for (QImage* image : {&drawn, &expected}) {
-        image->fill(Qt::black);
-        QPainter painter(image);
+    const auto draw = [&](const QColor& colour, bool byToolkit) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
         painter.setTransform(transform);
         if (!clip.isNull())
             painter.setClipRect(transform.inverted().mapRect(QRectF(clip)));
-        textdrawing::prepare(&painter, kText);
+        textdrawing::prepare(&painter, colour);
         for (const auto& [lineFont, linePlace] : {std::make_pair(other, otherPlace), std::make_pair(font, place)}) {
             painter.setFont(lineFont);
-            if (image == &drawn) {
+            if (!byToolkit) {
                 textdrawing::drawLine(&painter, linePlace, flags, text, false);
                 continue;
             }
             // The toolkit's own drawing of the same fitted line.
-            const textfit::Line line = textfit::fit(lineFont, image, linePlace, flags, text);
+            const textfit::Line line = textfit::fit(lineFont, &image, linePlace, flags, text);
             painter.setFont(line.font);
             painter.drawText(line.rect, flags, text);
         }
-    }
+        return image;
+    };
+    const QImage expected = draw(kText, true);
     int textPixels = 0;
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x)
             textPixels += qGreen(expected.pixel(x, y)) > 0;
     }
     QVERIFY(textPixels > 1000);
-    QCOMPARE(testsupport::differingPixels(drawn, expected), 0);
+    // The same lines drawn often enough in another colour to be kept must not stand in for these.
+    for (int time = 0; time < 3; ++time)
+        draw(Qt::red, false);
+    // A line drawn again is laid from pixels kept of it: the first, second and third time look the same.
+    for (int time = 0; time < 3; ++time)
+        QCOMPARE(testsupport::differingPixels(draw(kText, false), expected), 0);
 }
 
 VESPERA_TEST_MAIN(TestTextFit)
