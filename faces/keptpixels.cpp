@@ -82,6 +82,8 @@ bool laysExactly(QPainter* painter, QPoint* move)
 std::shared_ptr<const Pixels> keep(const QRect& box, const QColor& colour, QPainter::RenderHints hints,
                                    const Paint& paint, const Columns& columns)
 {
+    if (box.isEmpty())
+        return nullptr;
     // Drawn in white, a pixel's value is how much the drawing covers it; drawn in the colour, what that
     // coverage lays. The toolkit lays a solid colour by coverage alone, which the two drawings confirm.
     const QImage coloured = drawn(box, colour, hints, paint);

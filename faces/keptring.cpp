@@ -89,8 +89,9 @@ void drawCircle(QPainter* painter, const QRectF& square, const QPen& pen)
 
     QPoint move;
     const QRect box = boxOf(square, pen);
-    const bool keepable = pen.brush().style() == Qt::SolidPattern && keptpixels::laysExactly(painter, &move)
-        && qint64(box.width()) * box.height() <= kLargestBox;
+    // A cell too small for a circle turns its square inside out; the toolkit draws what that gives.
+    const bool keepable = square.width() > 0 && square.height() > 0 && pen.brush().style() == Qt::SolidPattern
+        && qint64(box.width()) * box.height() <= kLargestBox && keptpixels::laysExactly(painter, &move);
     const QPainter::RenderHints hints = painter->renderHints();
     const RingKey key{{exactBits(square.x()), exactBits(square.y()), exactBits(square.width()),
                        exactBits(square.height()), exactBits(pen.widthF()), quint64(pen.color().rgba64()),
