@@ -85,9 +85,11 @@ std::shared_ptr<const Pixels> keep(const QRect& box, const QColor& colour, QPain
     if (box.isEmpty())
         return nullptr;
     // Drawn in white, a pixel's value is how much the drawing covers it; drawn in the colour, what that
-    // coverage lays. The toolkit lays a solid colour by coverage alone, which the two drawings confirm.
+    // coverage lays. The toolkit lays a solid colour by coverage alone, which the two drawings confirm. An
+    // opaque colour's own alpha is the coverage already.
+    const bool opaque = colour.alpha() == 255;
     const QImage coloured = drawn(box, colour, hints, paint);
-    const QImage white = drawn(box, Qt::white, hints, paint);
+    const QImage white = opaque ? coloured : drawn(box, Qt::white, hints, paint);
     auto pixels = std::make_shared<Pixels>();
     pixels->origin = box.topLeft();
     pixels->size = box.size();
@@ -112,7 +114,8 @@ std::shared_ptr<const Pixels> keep(const QRect& box, const QColor& colour, QPain
                 run.first = pixels->coverage.size();
                 for (; x < width && (covered[x] != 0 || laid[x] != 0); ++x) {
                     const quint32 c = qAlpha(covered[x]);
-                    if (covered[x] != (c * 0x01010101u) || (known[c] && pixels->colourOf[c] != laid[x]))
+                    if ((!opaque && covered[x] != (c * 0x01010101u))
+                        || (known[c] && pixels->colourOf[c] != laid[x]))
                         return nullptr;
                     known[c] = true;
                     pixels->colourOf[c] = laid[x];
