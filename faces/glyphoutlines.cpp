@@ -57,13 +57,6 @@ uint qHash(const FilledKey& key, uint seed = 0)
         ^ ::qHash(key.colour, seed) ^ ::qHash(key.hints, seed);
 }
 
-// How often a line was filled, and its pixels once it is kept.
-struct FilledLine
-{
-    int fills = 0;
-    std::shared_ptr<const keptpixels::Pixels> pixels;
-};
-
 // Lines whose pixels are kept: a gauge's numbers and labels of an hour, at most so many bytes.
 constexpr int kKeptLines = 256;
 constexpr qint64 kKeptLineBytes = qint64(8) << 20;
@@ -71,8 +64,7 @@ constexpr qint64 kKeptLineBytes = qint64(8) << 20;
 constexpr int kMargin = 2;
 constexpr qint64 kLargestBox = qint64(2048) * 2048;
 
-// Lays the line's pixels kept from an earlier fill, when they lay exactly as the fill; a line is kept when it
-// is filled a second time, so that a line shown once (the time of day) costs nothing more.
+// Lays the line's pixels kept from an earlier fill, when they lay exactly as the fill does.
 bool laidFromKept(QPainter* painter, const FilledKey& key, const QPainterPath& path)
 {
     QPoint move;
@@ -81,37 +73,13 @@ bool laidFromKept(QPainter* painter, const FilledKey& key, const QPainterPath& p
     if (brush.style() != Qt::SolidPattern || qint64(box.width()) * box.height() > kLargestBox
         || !keptpixels::laysExactly(painter, &move))
         return false;
-    QHash<FilledKey, FilledLine>& kept = keptUntilExit<FilledKey, FilledLine>();
-    static qint64 keptBytes = 0;
-    if (kept.isEmpty())
-        keptBytes = 0;
-    auto found = kept.find(key);
-    if (found == kept.end()) {
-        if (kept.size() >= kKeptLines)
-            kept.clear();
-        kept.insert(key, FilledLine{1, nullptr});
-        return false;
-    }
-    if (!found->pixels) {
-        if (found->fills != 1)
-            return false;
+    const auto kept = keptpixels::keptOnSecondAsk(key, kKeptLines, kKeptLineBytes, [&] {
         const auto paint = [&](QPainter* into, const QColor& colour) { into->fillPath(path, colour); };
-        const std::shared_ptr<const keptpixels::Pixels> pixels =
-            keptpixels::keep(box, brush.color(), painter->renderHints(), paint);
-        // A fill whose pixels cannot be kept is not tried again.
-        found->fills = 2;
-        if (!pixels)
-            return false;
-        const qint64 bytes = keptpixels::bytesOf(*pixels);
-        if (keptBytes + bytes > kKeptLineBytes) {
-            kept.clear();
-            keptBytes = 0;
-            found = kept.insert(key, FilledLine{2, nullptr});
-        }
-        found->pixels = pixels;
-        keptBytes += bytes;
-    }
-    keptpixels::lay(painter, *found->pixels, move);
+        return keptpixels::keep(box, brush.color(), painter->renderHints(), paint);
+    });
+    if (!kept)
+        return false;
+    keptpixels::lay(painter, *kept, move);
     return true;
 }
 

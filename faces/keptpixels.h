@@ -1,6 +1,9 @@
 #pragma once
 
+#include "faces/keptuntilexit.h"
+
 #include <QColor>
+#include <QHash>
 #include <QPainter>
 #include <QPoint>
 #include <QRect>
@@ -37,5 +40,55 @@ void lay(QPainter* painter, const Pixels& pixels, const QPoint& move);
 
 /// Returns how many bytes the kept pixels take.
 qint64 bytesOf(const Pixels& pixels);
+
+/// What a table of kept drawings holds for one drawing: how often it was asked for, and its pixels once kept.
+struct Kept
+{
+    int asks = 0;
+    std::shared_ptr<const Pixels> pixels;
+};
+
+/// Returns the bytes the kept drawings named by keys of this type hold.
+template <typename Key>
+qint64& keptBytes()
+{
+    static qint64 bytes = 0;
+    return bytes;
+}
+
+/// Returns the pixels kept for the drawing that key names, or nothing, and the drawing is drawn itself. The
+/// pixels are kept (by make) the second time the drawing is asked for, so that a drawing shown once (the
+/// time of day, a first frame) costs no more; a table that would hold more drawings or bytes is emptied.
+template <typename Key, typename Make>
+std::shared_ptr<const Pixels> keptOnSecondAsk(const Key& key, int drawings, qint64 bytes, Make make)
+{
+    QHash<Key, Kept>& kept = keptUntilExit<Key, Kept>();
+    qint64& held = keptBytes<Key>();
+    if (kept.isEmpty())
+        held = 0;
+    auto found = kept.find(key);
+    if (found == kept.end()) {
+        if (kept.size() >= drawings)
+            kept.clear();
+        kept.insert(key, Kept{1, nullptr});
+        return nullptr;
+    }
+    if (found->asks == 1) {
+        // A drawing whose pixels cannot be kept is not tried again.
+        found->asks = 2;
+        const std::shared_ptr<const Pixels> pixels = make();
+        if (!pixels)
+            return nullptr;
+        const qint64 size = bytesOf(*pixels);
+        if (held + size > bytes) {
+            kept.clear();
+            held = 0;
+            found = kept.insert(key, Kept{2, nullptr});
+        }
+        found->pixels = pixels;
+        held += size;
+    }
+    return found->pixels;
+}
 
 } // namespace keptpixels

@@ -2,7 +2,6 @@
 
 #include "faces/exacttext.h"
 #include "faces/keptpixels.h"
-#include "faces/keptuntilexit.h"
 
 #include <QPainter>
 
@@ -15,6 +14,7 @@ namespace {
 
 // Rings kept: six gauges on a few screens and the previews.
 constexpr int kKept = 32;
+constexpr qint64 kKeptBytes = qint64(4) << 20;
 // Antialiasing shades the pixel beside an edge; one more keeps the stroke clear of the kept box's rim.
 constexpr int kMargin = 2;
 // A ring whose box would be larger than this many pixels is stroked each time instead.
@@ -97,7 +97,7 @@ void drawCircle(QPainter* painter, const QRectF& square, const QPen& pen)
                        exactBits(square.height()), exactBits(pen.widthF()), quint64(pen.color().rgba64()),
                        quint64(hints) | quint64(pen.style()) << 32 | quint64(pen.capStyle() | pen.joinStyle()) << 40
                            | quint64(pen.isCosmetic()) << 56}};
-    const std::shared_ptr<const keptpixels::Pixels> kept = !keepable ? nullptr : keptValue(key, kKept, [&] {
+    const auto make = [&] {
         const auto paint = [&](QPainter* into, const QColor& colour) {
             QPen shaded = pen;
             shaded.setColor(colour);
@@ -109,7 +109,9 @@ void drawCircle(QPainter* painter, const QRectF& square, const QPen& pen)
         const auto columns = [&](int row, int from[2], int to[2]) { return columnsOf(square, pen, box, row, from, to); };
         return keptpixels::keep(box, pen.color(), hints, paint,
                                 circle ? keptpixels::Columns(columns) : keptpixels::Columns());
-    });
+    };
+    const std::shared_ptr<const keptpixels::Pixels> kept =
+        keepable ? keptpixels::keptOnSecondAsk(key, kKept, kKeptBytes, make) : nullptr;
     if (kept)
         keptpixels::lay(painter, *kept, move);
     else

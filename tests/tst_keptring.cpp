@@ -117,14 +117,16 @@ void TestKeptRing::drawsWhatTheToolkitDraws()
     };
 
     // Circles kept first that differ only in colour or by a fraction of a pixel must not stand in for this one.
-    draw(square, QColor(20, 200, 250), true);
-    draw(square.translated(0.25, 0), colour, true);
+    for (int time = 0; time < 2; ++time) {
+        draw(square, QColor(20, 200, 250), true);
+        draw(square.translated(0.25, 0), colour, true);
+    }
 
     const QImage expected = draw(square, colour, false);
     QVERIFY(expected != patterned(QImage::Format(format), canvas) || !QRectF(QPointF(), canvas).intersects(
                                                                          transform.mapRect(square)));
-    // Drawn once to keep it, then from what was kept.
-    for (int time = 0; time < 2; ++time)
+    // Stroked the first time, kept the second, and laid from what was kept after that.
+    for (int time = 0; time < 3; ++time)
         QCOMPARE(draw(square, colour, true), expected);
 }
 
