@@ -60,18 +60,14 @@ uint qHash(const FilledKey& key, uint seed = 0)
 // Lines whose pixels are kept: a gauge's numbers and labels of an hour, at most so many bytes.
 constexpr int kKeptLines = 256;
 constexpr qint64 kKeptLineBytes = qint64(8) << 20;
-// Antialiased edges shade the pixel beside them; one more keeps the fill clear of the kept box's rim.
-constexpr int kMargin = 2;
-constexpr qint64 kLargestBox = qint64(2048) * 2048;
 
 // Lays the line's pixels kept from an earlier fill, when they lay exactly as the fill does.
 bool laidFromKept(QPainter* painter, const FilledKey& key, const QPainterPath& path)
 {
     QPoint move;
     const QBrush brush = painter->pen().brush();
-    const QRect box = path.controlPointRect().toAlignedRect().adjusted(-kMargin, -kMargin, kMargin, kMargin);
-    if (brush.style() != Qt::SolidPattern || qint64(box.width()) * box.height() > kLargestBox
-        || !keptpixels::laysExactly(painter, &move))
+    const QRect box = keptpixels::boxAround(path.controlPointRect());
+    if (brush.style() != Qt::SolidPattern || !keptpixels::laysExactly(painter, box, &move))
         return false;
     const auto kept = keptpixels::keptOnSecondAsk(key, kKeptLines, kKeptLineBytes, [&] {
         const auto paint = [&](QPainter* into, const QColor& colour) { into->fillPath(path, colour); };

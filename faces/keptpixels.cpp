@@ -54,8 +54,17 @@ std::vector<quint32>& scratch()
 
 } // namespace
 
-bool laysExactly(QPainter* painter, QPoint* move)
+QRect boxAround(const QRectF& bounds)
 {
+    return bounds.toAlignedRect().adjusted(-kEdge, -kEdge, kEdge, kEdge);
+}
+
+bool laysExactly(QPainter* painter, const QRect& box, QPoint* move)
+{
+    // Keeping draws the box into an image of its own, twice for a translucent colour.
+    constexpr qint64 kLargestBox = qint64(2048) * 2048;
+    if (box.isEmpty() || qint64(box.width()) * box.height() > kLargestBox)
+        return false;
     const QPaintEngine* engine = painter->paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster)
         return false;
@@ -85,7 +94,7 @@ std::shared_ptr<const Pixels> keep(const QRect& box, const QColor& colour, QPain
     if (box.isEmpty())
         return nullptr;
     // Drawn in white, a pixel's value is how much the drawing covers it; drawn in the colour, what that
-    // coverage lays. The toolkit lays a solid colour by coverage alone, which the two drawings confirm. An
+    // coverage lays. The toolkit lays a solid colour by coverage alone, which is checked pixel by pixel. An
     // opaque colour's own alpha is the coverage already.
     const bool opaque = colour.alpha() == 255;
     const QImage coloured = drawn(box, colour, hints, paint);
@@ -102,8 +111,10 @@ std::shared_ptr<const Pixels> keep(const QRect& box, const QColor& colour, QPain
         int from[2] = {0, 0};
         int to[2] = {width, 0};
         const int stretches = columns ? columns(y, from, to) : 1;
+        // A run that reaches into the next stretch is not looked at twice.
+        int x = 0;
         for (int k = 0; k < stretches; ++k) {
-            int x = from[k];
+            x = qMax(x, from[k]);
             while (x < to[k]) {
                 if (covered[x] == 0 && laid[x] == 0) {
                     ++x;

@@ -26,9 +26,17 @@ using Paint = std::function<void(QPainter*, const QColor&)>;
 /// how many; the pixels outside them are not looked at.
 using Columns = std::function<int(int row, int from[2], int to[2])>;
 
-/// Returns true, with the move in whole device pixels, when kept pixels laid on this painter look exactly
-/// as its own drawing: it draws into an image of 32-bit pixels, over what is there, moved by whole pixels.
-bool laysExactly(QPainter* painter, QPoint* move);
+/// How far beyond a drawing's outline a kept box reaches: antialiasing shades the pixel beside an edge, and
+/// one more keeps the drawing clear of the box's rim.
+constexpr int kEdge = 2;
+
+/// Returns the box of whole pixels that a drawing within bounds can touch: bounds grown by kEdge.
+QRect boxAround(const QRectF& bounds);
+
+/// Returns true, with the move in whole device pixels, when the drawing in box (the painter's coordinates)
+/// can be kept and its kept pixels laid on this painter look exactly as its own drawing: the box is not
+/// too large, and the painter draws into an image of 32-bit pixels, over what is there, moved by whole pixels.
+bool laysExactly(QPainter* painter, const QRect& box, QPoint* move);
 
 /// Draws paint into an empty image over box (the painter's coordinates) with the render hints and keeps
 /// what it covers; returns nothing when the drawing's pixels cannot be told apart from their coverage.

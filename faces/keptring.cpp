@@ -15,10 +15,6 @@ namespace {
 // Rings kept: six gauges on a few screens and the previews.
 constexpr int kKept = 32;
 constexpr qint64 kKeptBytes = qint64(4) << 20;
-// Antialiasing shades the pixel beside an edge; one more keeps the stroke clear of the kept box's rim.
-constexpr int kMargin = 2;
-// A ring whose box would be larger than this many pixels is stroked each time instead.
-constexpr qint64 kLargestBox = qint64(4096) * 4096;
 
 struct RingKey
 {
@@ -46,7 +42,7 @@ qreal reachOf(const QPen& pen)
 QRect boxOf(const QRectF& square, const QPen& pen)
 {
     const qreal reach = reachOf(pen);
-    return square.adjusted(-reach, -reach, reach, reach).toAlignedRect().adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    return keptpixels::boxAround(square.adjusted(-reach, -reach, reach, reach));
 }
 
 // The columns of a box row that a circle's stroke can touch: where the row meets the ring around the circle
@@ -56,8 +52,8 @@ int columnsOf(const QRectF& square, const QPen& pen, const QRect& box, int row, 
 {
     const QPointF centre = square.center();
     const qreal radius = 0.5 * square.width();
-    const qreal outer = radius + reachOf(pen) + kMargin;
-    const qreal inner = radius - reachOf(pen) - kMargin;
+    const qreal outer = radius + reachOf(pen) + keptpixels::kEdge;
+    const qreal inner = radius - reachOf(pen) - keptpixels::kEdge;
     const qreal top = box.top() + row - centre.y();
     const qreal bottom = top + 1;
     const qreal nearest = top > 0 ? top : bottom < 0 ? -bottom : 0;
@@ -91,7 +87,7 @@ void drawCircle(QPainter* painter, const QRectF& square, const QPen& pen)
     const QRect box = boxOf(square, pen);
     // A cell too small for a circle turns its square inside out; the toolkit draws what that gives.
     const bool keepable = square.width() > 0 && square.height() > 0 && pen.brush().style() == Qt::SolidPattern
-        && qint64(box.width()) * box.height() <= kLargestBox && keptpixels::laysExactly(painter, &move);
+        && keptpixels::laysExactly(painter, box, &move);
     const QPainter::RenderHints hints = painter->renderHints();
     const RingKey key{{exactBits(square.x()), exactBits(square.y()), exactBits(square.width()),
                        exactBits(square.height()), exactBits(pen.widthF()), quint64(pen.color().rgba64()),
