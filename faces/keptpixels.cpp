@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPaintEngine>
+#include <QRegion>
 #include <QVector>
 
 #include <cmath>
@@ -10,13 +11,18 @@
 
 namespace keptpixels {
 
-// A row's stretch of covered pixels: their coverage is Pixels::coverage[first] onwards.
+// A row's stretch of covered pixels: their coverage is Pixels::coverage[first] onwards, or, where first is
+// kWhole, every pixel of it is covered whole.
 struct Run
 {
     int x = 0;
     int length = 0;
     int first = 0;
 };
+
+constexpr int kWhole = -1;
+// A stretch covered whole is kept without its coverage from this length on: a filled shape's inside.
+constexpr int kShortestWhole = 8;
 
 // origin is the box's top-left in the painter's coordinates; the runs of box row y are runs[rowStart[y]] up to
 // runs[rowStart[y + 1]]. A solid colour covering a pixel by c lays colourOf[c] over it.
@@ -45,11 +51,45 @@ QImage drawn(const QRect& box, const QColor& colour, QPainter::RenderHints hints
     return image;
 }
 
-std::vector<quint32>& scratch()
+// Appends the runs of one stretch of covered pixels starting at column x: its long stretches covered whole
+// as runs without coverage, the rest with theirs.
+void appendRuns(Pixels* pixels, int x, const std::vector<uchar>& coverage)
 {
-    // Kept, so that laying pixels every second asks for no memory.
-    static std::vector<quint32> pixels;
-    return pixels;
+    const int length = int(coverage.size());
+    int start = 0;
+    const auto appendCovered = [&](int end) {
+        if (end > start) {
+            pixels->runs.append(Run{x + start, end - start, int(pixels->coverage.size())});
+            pixels->coverage.append(reinterpret_cast<const char*>(coverage.data()) + start, end - start);
+        }
+    };
+    for (int i = 0; i < length;) {
+        int whole = i;
+        while (whole < length && coverage[size_t(whole)] == 255)
+            ++whole;
+        if (whole - i >= kShortestWhole) {
+            appendCovered(i);
+            pixels->runs.append(Run{x + i, whole - i, kWhole});
+            start = whole;
+        }
+        i = qMax(whole, i + 1);
+    }
+    appendCovered(length);
+}
+
+// What source-over gives for a premultiplied pixel laid over another: the toolkit's own rounding, so that
+// a laid pixel equals the one its fill gives.
+inline quint32 laidOver(quint32 source, quint32 below)
+{
+    const quint32 alpha = source >> 24;
+    if (alpha == 255)
+        return source;
+    const quint32 rest = 255 - alpha;
+    quint32 redBlue = (below & 0xff00ff) * rest;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    quint32 alphaGreen = ((below >> 8) & 0xff00ff) * rest;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return source + (alphaGreen | redBlue);
 }
 
 } // namespace
@@ -103,6 +143,7 @@ std::shared_ptr<const Pixels> keep(const QRect& box, const QColor& colour, QPain
     pixels->origin = box.topLeft();
     pixels->size = box.size();
     bool known[256] = {};
+    std::vector<uchar> stretch;
     const int width = white.width();
     for (int y = 0; y < white.height(); ++y) {
         pixels->rowStart.append(pixels->runs.size());
@@ -120,9 +161,8 @@ std::shared_ptr<const Pixels> keep(const QRect& box, const QColor& colour, QPain
                     ++x;
                     continue;
                 }
-                Run run;
-                run.x = x;
-                run.first = pixels->coverage.size();
+                const int start = x;
+                stretch.clear();
                 for (; x < width && (covered[x] != 0 || laid[x] != 0); ++x) {
                     const quint32 c = qAlpha(covered[x]);
                     if ((!opaque && covered[x] != (c * 0x01010101u))
@@ -130,10 +170,9 @@ std::shared_ptr<const Pixels> keep(const QRect& box, const QColor& colour, QPain
                         return nullptr;
                     known[c] = true;
                     pixels->colourOf[c] = laid[x];
-                    pixels->coverage.append(char(c));
+                    stretch.push_back(uchar(c));
                 }
-                run.length = x - run.x;
-                pixels->runs.append(run);
+                appendRuns(pixels.get(), start, stretch);
             }
         }
     }
@@ -143,59 +182,45 @@ std::shared_ptr<const Pixels> keep(const QRect& box, const QColor& colour, QPain
 
 void lay(QPainter* painter, const Pixels& pixels, const QPoint& move)
 {
-    const QPaintDevice* target = painter->paintEngine()->paintDevice();
-    QRect visible = QRect(pixels.origin, pixels.size) & QRect(-move, QSize(target->width(), target->height()));
-    if (painter->hasClipping())
-        visible &= painter->clipBoundingRect().toAlignedRect();
-    if (visible.isEmpty())
+    // laysExactly made sure the painter draws into an image of 32-bit pixels; its pixels are written here
+    // as the toolkit's source-over writes them, inside the same clip.
+    QPaintEngine* engine = painter->paintEngine();
+    auto* target = static_cast<QImage*>(engine->paintDevice());
+    const QRect box = QRect(pixels.origin + move, pixels.size) & target->rect();
+    if (box.isEmpty())
         return;
-
-    // In strips a few rows high, each only as wide as the covered pixels in it: the pixels between them,
-    // such as a circle's empty middle, need no laying over.
-    constexpr int kStripRows = 16;
-    std::vector<quint32>& laid = scratch();
+    QRegion visible(box);
+    if (!engine->systemClip().isEmpty())
+        visible &= engine->systemClip();
+    if (painter->hasClipping())
+        visible &= painter->clipRegion().translated(move);
+    // The image's own pixels, as the painter writes them: it was made the image's only owner when it began.
+    uchar* bits = const_cast<uchar*>(target->constBits());
+    const qsizetype bytesPerLine = target->bytesPerLine();
     const uchar* coverage = reinterpret_cast<const uchar*>(pixels.coverage.constData());
-    // The columns of a run that lie in what is visible.
-    const auto stretchOf = [&](const Run& run, int* left, int* right) {
-        const int start = pixels.origin.x() + run.x;
-        *left = qMax(start, visible.left());
-        *right = qMin(start + run.length, visible.right() + 1);
-        return *left < *right;
-    };
-    for (int top = visible.top(); top <= visible.bottom(); top += kStripRows) {
-        const int bottom = qMin(top + kStripRows, visible.bottom() + 1);
-        int stripLeft = visible.right() + 1;
-        int stripRight = visible.left();
-        for (int r = pixels.rowStart[top - pixels.origin.y()]; r < pixels.rowStart[bottom - pixels.origin.y()]; ++r) {
-            int left = 0;
-            int right = 0;
-            if (stretchOf(pixels.runs[r], &left, &right)) {
-                stripLeft = qMin(stripLeft, left);
-                stripRight = qMax(stripRight, right);
-            }
-        }
-        if (stripLeft >= stripRight)
-            continue;
-        const int width = stripRight - stripLeft;
-        laid.resize(size_t(width) * size_t(bottom - top));
-        std::memset(laid.data(), 0, laid.size() * sizeof(quint32));
-        for (int y = top; y < bottom; ++y) {
-            const int row = y - pixels.origin.y();
-            quint32* into = laid.data() + size_t(y - top) * size_t(width) - stripLeft;
+    const int left = pixels.origin.x() + move.x();
+    const int top = pixels.origin.y() + move.y();
+    for (const QRect& part : visible) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(bits + qsizetype(y) * bytesPerLine);
+            const int row = y - top;
             for (int r = pixels.rowStart[row]; r < pixels.rowStart[row + 1]; ++r) {
                 const Run& run = pixels.runs[r];
-                int left = 0;
-                int right = 0;
-                if (!stretchOf(run, &left, &right))
+                const int from = qMax(left + run.x, part.left());
+                const int to = qMin(left + run.x + run.length, part.right() + 1);
+                if (from >= to)
                     continue;
-                const uchar* from = coverage + run.first + (left - pixels.origin.x() - run.x);
-                for (int x = left; x < right; ++x)
-                    into[x] = pixels.colourOf[*from++];
+                if (run.first == kWhole) {
+                    const quint32 colour = pixels.colourOf[255];
+                    for (int x = from; x < to; ++x)
+                        line[x] = laidOver(colour, line[x]);
+                    continue;
+                }
+                const uchar* covered = coverage + run.first + (from - left - run.x);
+                for (int x = from; x < to; ++x)
+                    line[x] = laidOver(pixels.colourOf[*covered++], line[x]);
             }
         }
-        const QImage piece(reinterpret_cast<const uchar*>(laid.data()), width, bottom - top,
-                           width * int(sizeof(quint32)), QImage::Format_ARGB32_Premultiplied);
-        painter->drawImage(QPoint(stripLeft, top), piece);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "support/clockpixels.h"
 #include "support/testmain.h"
 
 #include "faces/keptring.h"
@@ -11,24 +12,6 @@
 // kept for one colour or place is never shown for another.
 
 namespace {
-
-// Pixels that differ from each other, so that any difference in how the ring is laid over them shows.
-QImage patterned(QImage::Format format, const QSize& size)
-{
-    QImage image(size, format);
-    for (int y = 0; y < size.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            if (format == QImage::Format_RGB32) {
-                row[x] = qRgb((x * 7) & 255, (y * 13) & 255, (x * y) & 255);
-            } else {
-                const int alpha = 96 + (x + 3 * y) % 160;
-                row[x] = qRgba(qMin(alpha, (x * 5) & 255), qMin(alpha, (y * 11) & 255), qMin(alpha, (x ^ y) & 255), alpha);
-            }
-        }
-    }
-    return image;
-}
 
 QPen penOf(const QColor& colour, double width)
 {
@@ -98,7 +81,7 @@ void TestKeptRing::drawsWhatTheToolkitDraws()
     QFETCH(QColor, colour);
 
     const auto draw = [&](const QRectF& circle, const QColor& shade, bool kept) {
-        QImage image = patterned(QImage::Format(format), canvas);
+        QImage image = testsupport::patterned(QImage::Format(format), canvas);
         QPainter painter(&image);
         painter.setTransform(transform);
         if (!clip.isEmpty())
@@ -123,8 +106,8 @@ void TestKeptRing::drawsWhatTheToolkitDraws()
     }
 
     const QImage expected = draw(square, colour, false);
-    QVERIFY(expected != patterned(QImage::Format(format), canvas) || !QRectF(QPointF(), canvas).intersects(
-                                                                         transform.mapRect(square)));
+    QVERIFY(expected != testsupport::patterned(QImage::Format(format), canvas)
+            || !QRectF(QPointF(), canvas).intersects(transform.mapRect(square)));
     // Stroked the first time, kept the second, and laid from what was kept after that.
     for (int time = 0; time < 3; ++time)
         QCOMPARE(draw(square, colour, true), expected);

@@ -32,6 +32,23 @@ QString ClockPixels::describe() const
     return QStringLiteral("%1 pixels: %2 background, %3 text").arg(total).arg(background).arg(text);
 }
 
+QImage patterned(QImage::Format format, const QSize& size)
+{
+    QImage image(size, format);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            if (format == QImage::Format_RGB32) {
+                row[x] = qRgb((x * 7) & 255, (y * 13) & 255, (x * y) & 255);
+            } else {
+                const int alpha = 96 + (x + 3 * y) % 160;
+                row[x] = qRgba(qMin(alpha, (x * 5) & 255), qMin(alpha, (y * 11) & 255), qMin(alpha, (x ^ y) & 255), alpha);
+            }
+        }
+    }
+    return image;
+}
+
 qint64 differingPixels(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size())

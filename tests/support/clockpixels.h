@@ -28,6 +28,10 @@ struct ClockPixels {
     qint64 text = 0;
 };
 
+/// Returns an image whose pixels all differ from their neighbours (translucent ones in a format with alpha), so
+/// that any difference in how something is laid over them shows.
+QImage patterned(QImage::Format format, const QSize& size);
+
 /// Returns how many pixels of two images of one size differ in colour, or -1 when their sizes differ; both are
 /// read as RGB32.
 qint64 differingPixels(const QImage& a, const QImage& b);
