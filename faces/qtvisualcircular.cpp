@@ -2,6 +2,7 @@
 
 #include "faces/clockcomponents.h"
 #include "faces/gaugedrawing.h"
+#include "faces/keptfill.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -53,7 +54,8 @@ void QtVisualCircular::drawCircular(QPainter* painter, const QRectF& cell, doubl
     ring.arcTo(inner, kTwelveOClock - span, span);
 
     painter->setBrush(QBrush(fill, Qt::SolidPattern));
-    painter->drawPath(ring);
+    // The seconds' rings come round every minute: their fill is kept.
+    keptfill::drawPath(painter, ring);
     painter->setBrush(Qt::NoBrush);
 
     gaugedrawing::drawNumber(painter, cell, value, settings.colorText, settings.textShadow);

@@ -2,6 +2,7 @@
 
 #include "faces/clockcomponents.h"
 #include "faces/gaugedrawing.h"
+#include "faces/keptfill.h"
 #include "faces/truncation.h"
 
 #include <QPainter>
@@ -39,8 +40,9 @@ void QtVisualPie::drawPie(QPainter* painter, const QRectF& cell, double value, d
     painter->setPen(fill);
     const QRectF slice = gauge.square(gauge.diameter - kSliceInset);
     painter->setBrush(QBrush(fill, Qt::SolidPattern));
-    // Negative, so the slice grows clockwise; whole sixteenths only.
-    painter->drawPie(slice, kTwelveOClock, truncation::toInt(-span));
+    // Negative, so the slice grows clockwise; whole sixteenths only. The seconds' slices come round every
+    // minute: their fill is kept.
+    keptfill::drawPie(painter, slice, kTwelveOClock, truncation::toInt(-span));
     painter->setBrush(Qt::NoBrush);
 
     gaugedrawing::drawNumber(painter, cell, value, settings.colorText, settings.textShadow);
