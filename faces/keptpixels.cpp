@@ -6,8 +6,6 @@
 #include <QVector>
 
 #include <cmath>
-#include <cstring>
-#include <vector>
 
 namespace keptpixels {
 
@@ -49,32 +47,6 @@ QImage drawn(const QRect& box, const QColor& colour, QPainter::RenderHints hints
     paint(&painter, colour);
     painter.end();
     return image;
-}
-
-// Appends the runs of one stretch of covered pixels starting at column x: its long stretches covered whole
-// as runs without coverage, the rest with theirs.
-void appendRuns(Pixels* pixels, int x, const std::vector<uchar>& coverage)
-{
-    const int length = int(coverage.size());
-    int start = 0;
-    const auto appendCovered = [&](int end) {
-        if (end > start) {
-            pixels->runs.append(Run{x + start, end - start, int(pixels->coverage.size())});
-            pixels->coverage.append(reinterpret_cast<const char*>(coverage.data()) + start, end - start);
-        }
-    };
-    for (int i = 0; i < length;) {
-        int whole = i;
-        while (whole < length && coverage[size_t(whole)] == 255)
-            ++whole;
-        if (whole - i >= kShortestWhole) {
-            appendCovered(i);
-            pixels->runs.append(Run{x + i, whole - i, kWhole});
-            start = whole;
-        }
-        i = qMax(whole, i + 1);
-    }
-    appendCovered(length);
 }
 
 // What source-over gives for a premultiplied pixel laid over another: the toolkit's own rounding, so that
@@ -143,12 +115,16 @@ std::shared_ptr<const Pixels> keep(const QRect& box, const QColor& colour, QPain
     pixels->origin = box.topLeft();
     pixels->size = box.size();
     bool known[256] = {};
-    std::vector<uchar> stretch;
     const int width = white.width();
     for (int y = 0; y < white.height(); ++y) {
         pixels->rowStart.append(pixels->runs.size());
         const quint32* covered = reinterpret_cast<const quint32*>(white.constScanLine(y));
         const quint32* laid = reinterpret_cast<const quint32*>(coloured.constScanLine(y));
+        // Covered whole, in the colour that lays once seen: a filled shape's inside, looked at quickly.
+        const auto whole = [&](int i) {
+            return known[255] && laid[i] == pixels->colourOf[255] && qAlpha(covered[i]) == 255
+                && (opaque || covered[i] == 0xffffffffu);
+        };
         int from[2] = {0, 0};
         int to[2] = {width, 0};
         const int stretches = columns ? columns(y, from, to) : 1;
@@ -161,18 +137,37 @@ std::shared_ptr<const Pixels> keep(const QRect& box, const QColor& colour, QPain
                     ++x;
                     continue;
                 }
-                const int start = x;
-                stretch.clear();
-                for (; x < width && (covered[x] != 0 || laid[x] != 0); ++x) {
+                // A stretch of covered pixels: long runs covered whole are kept without their coverage, the
+                // rest with theirs.
+                Run partial{x, 0, int(pixels->coverage.size())};
+                const auto endPartial = [&] {
+                    if (partial.length > 0)
+                        pixels->runs.append(partial);
+                };
+                while (x < width && (covered[x] != 0 || laid[x] != 0)) {
+                    if (whole(x)) {
+                        int end = x + 1;
+                        while (end < width && whole(end))
+                            ++end;
+                        if (end - x >= kShortestWhole) {
+                            endPartial();
+                            pixels->runs.append(Run{x, end - x, kWhole});
+                            x = end;
+                            partial = Run{x, 0, int(pixels->coverage.size())};
+                            continue;
+                        }
+                    }
                     const quint32 c = qAlpha(covered[x]);
                     if ((!opaque && covered[x] != (c * 0x01010101u))
                         || (known[c] && pixels->colourOf[c] != laid[x]))
                         return nullptr;
                     known[c] = true;
                     pixels->colourOf[c] = laid[x];
-                    stretch.push_back(uchar(c));
+                    pixels->coverage.append(char(c));
+                    ++partial.length;
+                    ++x;
                 }
-                appendRuns(pixels.get(), start, stretch);
+                endPartial();
             }
         }
     }
