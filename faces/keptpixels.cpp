@@ -21,6 +21,8 @@ struct Run
 constexpr int kWhole = -1;
 // A stretch covered whole is kept without its coverage from this length on: a filled shape's inside.
 constexpr int kShortestWhole = 8;
+// Farther than any screen reaches, in pixels, and well inside what whole pixels can count.
+constexpr qreal kFar = 1 << 24;
 
 // origin is the box's top-left in the painter's coordinates; the runs of box row y are runs[rowStart[y]] up to
 // runs[rowStart[y + 1]]. A solid colour covering a pixel by c lays colourOf[c] over it.
@@ -68,6 +70,11 @@ inline quint32 laidOver(quint32 source, quint32 below)
 
 QRect boxAround(const QRectF& bounds)
 {
+    // A shape out of all proportion (a span of many turns, a cell of millions of pixels) has no box in whole
+    // pixels: it is drawn by the toolkit.
+    const auto near = [](qreal value) { return std::abs(value) < kFar; };
+    if (!near(bounds.left()) || !near(bounds.right()) || !near(bounds.top()) || !near(bounds.bottom()))
+        return QRect();
     return bounds.toAlignedRect().adjusted(-kEdge, -kEdge, kEdge, kEdge);
 }
 
@@ -93,7 +100,6 @@ bool laysExactly(QPainter* painter, const QRect& box, QPoint* move)
         return false;
     const qreal dx = transform.dx();
     const qreal dy = transform.dy();
-    constexpr qreal kFar = 1 << 24;
     if (std::floor(dx) != dx || std::floor(dy) != dy || std::abs(dx) > kFar || std::abs(dy) > kFar)
         return false;
     *move = QPoint(int(dx), int(dy));

@@ -30,7 +30,8 @@ using Columns = std::function<int(int row, int from[2], int to[2])>;
 /// one more keeps the drawing clear of the box's rim.
 constexpr int kEdge = 2;
 
-/// Returns the box of whole pixels that a drawing within bounds can touch: bounds grown by kEdge.
+/// Returns the box of whole pixels that a drawing within bounds can touch: bounds grown by kEdge; an empty
+/// box for bounds far beyond any screen or not numbers at all.
 QRect boxAround(const QRectF& bounds);
 
 /// Returns true, with the move in whole device pixels, when the drawing in box (the painter's coordinates)
