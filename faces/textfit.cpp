@@ -1,5 +1,6 @@
 #include "faces/textfit.h"
 
+#include "faces/digitswap.h"
 #include "faces/exacttext.h"
 #include "faces/keptuntilexit.h"
 
@@ -245,6 +246,13 @@ struct LineKey
     }
 };
 
+// A line laid out afresh and the text it was laid out for.
+struct LaidLine
+{
+    QString text;
+    Line line;
+};
+
 uint qHash(const LineKey& key, uint seed = 0)
 {
     return ::qHash(key.text, seed) ^ ::qHash(key.font, seed) ^ qHashBits(key.place, sizeof key.place, seed)
@@ -269,6 +277,17 @@ Line fit(const QFont& font, const QPaintDevice* device, const QRectF& place, int
                       flags,
                       text};
     return keptValue(key, kKept, [&] {
+        // The line last laid out afresh in this place: a time whose digits alone changed is made from it.
+        constexpr int kPlaces = 64;
+        QHash<LineKey, LaidLine>& laid = keptUntilExit<LineKey, LaidLine>();
+        LineKey placeKey = key;
+        placeKey.text.clear();
+        const auto last = laid.constFind(placeKey);
+        if (last != laid.constEnd()) {
+            const QRectF room = place.adjusted(-kSlack, -kSlack, kSlack, kSlack);
+            if (std::optional<Line> line = digitswap::swapped(last->line, last->text, text, device, room))
+                return *line;
+        }
         Line line = fitOnce(font, device, place, flags, text);
         for (const QGlyphRun& run : line.runs) {
             const QRawFont raw = run.rawFont();
@@ -277,6 +296,9 @@ Line fit(const QFont& font, const QPaintDevice* device, const QRectF& place, int
             for (int g = 0; g < glyphs.size(); ++g)
                 line.glyphs.append({glyphs[g], positions[g], raw.boundingRect(glyphs[g]).translated(positions[g])});
         }
+        if (laid.size() >= kPlaces)
+            laid.clear();
+        laid.insert(placeKey, {text, line});
         return line;
     });
 }

@@ -117,6 +117,8 @@ private slots:
     void datesDrawWithGlyphs();
     void largeGlyphsLookAsDrawTextDrawsThem_data();
     void largeGlyphsLookAsDrawTextDrawsThem();
+    void changedDigitsLayOutAsAFreshLine_data();
+    void changedDigitsLayOutAsAFreshLine();
 };
 
 void TestTextFit::everyLineInsideTheFrame_data()
@@ -388,6 +390,88 @@ void TestTextFit::largeGlyphsLookAsDrawTextDrawsThem()
     // A line drawn again is laid from pixels kept of it: the first, second and third time look the same.
     for (int time = 0; time < 3; ++time)
         QCOMPARE(testsupport::differingPixels(draw(kText, false), expected), 0);
+}
+
+void TestTextFit::changedDigitsLayOutAsAFreshLine_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<qreal>("width");
+
+    const int centre = Qt::AlignCenter;
+    const qreal wide = 1700;
+    const QFont sans = pixelFont(QStringLiteral("DejaVu Sans"), 200);
+    QFont spaced = sans;
+    spaced.setLetterSpacing(QFont::PercentageSpacing, 130);
+    QFont italic = defaultFont();
+    italic.setItalic(true);
+    // Each pair as a running clock shows them one after the other in one place.
+    QTest::newRow("a second turns") << defaultFont() << centre << "12:59:58" << "12:59:59" << wide;
+    QTest::newRow("every digit turns") << defaultFont() << centre << "09:59:59" << "10:00:00" << wide;
+    QTest::newRow("twelve-hour, with letters") << sans << centre << "9:05:07 PM" << "9:05:08 PM" << wide;
+    QTest::newRow("letters change too") << sans << centre << "11:59:59 AM" << "12:00:00 PM" << wide;
+    QTest::newRow("one digit more") << sans << centre << "9:59:59" << "10:00:00" << wide;
+    const QFont small = pixelFont(QStringLiteral("DejaVu Sans"), 33);
+    const int right = Qt::AlignRight | Qt::AlignVCenter;
+    QTest::newRow("gauge number, right-aligned") << small << right << "7" << "8" << wide;
+    QTest::newRow("italic date") << italic << centre << "Wednesday, 30 December 2020" << "Thursday, 31 December 2020"
+                                 << wide;
+    QTest::newRow("italic, same length") << italic << centre << "30.12.2020 23:59" << "31.12.2020 00:00" << wide;
+    QTest::newRow("letter-spaced") << spaced << centre << "23:59:59" << "00:00:00" << wide;
+    const QFont typewriter = pixelFont(QStringLiteral("Special Elite"), 150);
+    const QFont pixels = pixelFont(QStringLiteral("gallant12x22"), 88);
+    QTest::newRow("typewriter font") << typewriter << centre << "23:58" << "23:59" << wide;
+    QTest::newRow("pixel font") << pixels << centre << "10:30" << "10:31" << wide;
+    QTest::newRow("beside Cyrillic") << sans << centre << QStringLiteral("12:30 \u0447")
+                                     << QStringLiteral("12:31 \u0447") << wide;
+    QTest::newRow("Arabic-Indic digits") << sans << centre << QStringLiteral("\u0661\u0662:\u0663\u0660")
+                                          << QStringLiteral("\u0661\u0662:\u0663\u0661") << wide;
+    // Fitting makes a line smaller where its glyphs poke out of the place: a one fits where a four does not.
+    const QImage device(1920, 1080, QImage::Format_RGB32);
+    const int left = Qt::AlignLeft | Qt::AlignVCenter;
+    const qreal ones = textfit::inkOf(sans, &device, QRectF(0, 0, wide, 400), left, QStringLiteral("1111")).right();
+    QTest::newRow("digits no longer fit") << sans << left << "1111" << "4444" << ones + 0.5;
+}
+
+void TestTextFit::changedDigitsLayOutAsAFreshLine()
+{
+    QFETCH(QFont, font);
+    QFETCH(int, flags);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(qreal, width);
+
+    // Where a line's digits alone changed, the new line must be what laying it out afresh gives: the same
+    // place moved down by whole pixels, where nothing was fitted before, gives that line.
+    const QImage device(1920, 1080, QImage::Format_RGB32);
+    const QRectF place(100.25, 50.5, width, 400);
+    static int rows = 0;
+    const QPointF shift(0, 4096.0 * ++rows);
+    textfit::fit(font, &device, place, flags, before);
+    const textfit::Line line = textfit::fit(font, &device, place, flags, after);
+    const textfit::Line fresh = textfit::fit(font, &device, place.translated(shift), flags, after);
+    QVERIFY(!line.glyphs.isEmpty());
+    QCOMPARE(line.font, fresh.font);
+    QCOMPARE(line.changed, fresh.changed);
+    QCOMPARE(line.rect.translated(shift), fresh.rect);
+    QCOMPARE(line.ink.translated(shift), fresh.ink);
+    QCOMPARE(line.glyphs.size(), fresh.glyphs.size());
+    for (int g = 0; g < line.glyphs.size(); ++g) {
+        QCOMPARE(line.glyphs[g].index, fresh.glyphs[g].index);
+        QCOMPARE(line.glyphs[g].position + shift, fresh.glyphs[g].position);
+        QCOMPARE(line.glyphs[g].ink.translated(shift), fresh.glyphs[g].ink);
+    }
+    QCOMPARE(line.runs.size(), fresh.runs.size());
+    for (int r = 0; r < line.runs.size(); ++r) {
+        QCOMPARE(line.runs[r].glyphIndexes(), fresh.runs[r].glyphIndexes());
+        QCOMPARE(line.runs[r].rawFont(), fresh.runs[r].rawFont());
+        QVector<QPointF> moved = line.runs[r].positions();
+        for (QPointF& position : moved)
+            position += shift;
+        QCOMPARE(moved, fresh.runs[r].positions());
+    }
 }
 
 VESPERA_TEST_MAIN(TestTextFit)
