@@ -3,6 +3,7 @@
 #include "platform/xcbtoolkit_x11.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -30,6 +31,15 @@ namespace {
 // one of the server: twice a second that was most of what an idle clock
 // cost. Changes come as events; the look on a timer is a backstop only.
 constexpr int kPollMs = 5000;
+
+// The milliseconds to the look after the one now: a millisecond into a second of the wall clock, when the
+// clock wakes anyway. A look at a moment of its own woke the program once more, with nothing in its caches,
+// and cost as much as a second's frame.
+int msecsToNextLook()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    return int(kPollMs - now % 1000 + 1);
+}
 
 using xcb::Reply;
 using xcb::toolkitConnection;
@@ -228,10 +238,13 @@ MonitorWatch::MonitorWatch(QObject* parent)
     m_connection->roots = watchRoots(connection);
     QCoreApplication::instance()->installNativeEventFilter(m_connection.get());
     m_connection->last = allMonitors(connection, m_connection->sources);
-    m_connection->poll.setInterval(kPollMs);
-    m_connection->poll.setTimerType(Qt::CoarseTimer);
-    connect(&m_connection->poll, &QTimer::timeout, this, [this] { m_connection->look(); });
-    m_connection->poll.start();
+    m_connection->poll.setSingleShot(true);
+    m_connection->poll.setTimerType(Qt::PreciseTimer);
+    connect(&m_connection->poll, &QTimer::timeout, this, [this] {
+        m_connection->look();
+        m_connection->poll.start(msecsToNextLook());
+    });
+    m_connection->poll.start(msecsToNextLook());
 }
 
 MonitorWatch::~MonitorWatch()
