@@ -164,14 +164,11 @@ std::optional<textfit::Line> swapped(const textfit::Line& laid, const QString& l
     QGlyphRun changed = run;
     changed.setGlyphIndexes(glyphs);
     line.runs = {changed};
-    line.glyphs.clear();
+    line.glyphs = textfit::glyphsOf(line.runs);
     line.ink = QRectF();
-    const QVector<QPointF> positions = changed.positions();
-    for (int i = 0; i < glyphs.size(); ++i) {
-        const QRectF box = digits.raw.boundingRect(glyphs[i]).translated(positions[i]);
-        line.glyphs.append({glyphs[i], positions[i], box});
-        if (!box.isEmpty())
-            line.ink |= box;
+    for (const textfit::Glyph& glyph : line.glyphs) {
+        if (!glyph.ink.isEmpty())
+            line.ink |= glyph.ink;
     }
     // Glyphs that no longer fit make the line smaller: that is fitting's to work out.
     if (line.ink.isEmpty() || !room.contains(line.ink))

@@ -159,6 +159,19 @@ QRectF inkOfRuns(const QVector<QGlyphRun>& runs, int* missing)
 
 } // namespace
 
+QVector<Glyph> glyphsOf(const QVector<QGlyphRun>& runs)
+{
+    QVector<Glyph> glyphs;
+    for (const QGlyphRun& run : runs) {
+        const QRawFont raw = run.rawFont();
+        const QVector<quint32> indexes = run.glyphIndexes();
+        const QVector<QPointF> positions = run.positions();
+        for (int g = 0; g < indexes.size(); ++g)
+            glyphs.append({indexes[g], positions[g], raw.boundingRect(indexes[g]).translated(positions[g])});
+    }
+    return glyphs;
+}
+
 QRectF inkOf(const QFont& font, const QPaintDevice* device, const QRectF& rect, int flags, const QString& text,
              int* missingGlyphs)
 {
@@ -289,13 +302,7 @@ Line fit(const QFont& font, const QPaintDevice* device, const QRectF& place, int
                 return *line;
         }
         Line line = fitOnce(font, device, place, flags, text);
-        for (const QGlyphRun& run : line.runs) {
-            const QRawFont raw = run.rawFont();
-            const QVector<quint32> glyphs = run.glyphIndexes();
-            const QVector<QPointF> positions = run.positions();
-            for (int g = 0; g < glyphs.size(); ++g)
-                line.glyphs.append({glyphs[g], positions[g], raw.boundingRect(glyphs[g]).translated(positions[g])});
-        }
+        line.glyphs = glyphsOf(line.runs);
         if (laid.size() >= kPlaces)
             laid.clear();
         laid.insert(placeKey, {text, line});

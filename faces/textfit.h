@@ -43,6 +43,9 @@ struct Line
 QVector<QGlyphRun> glyphRunsOf(const QFont& font, const QPaintDevice* device, const QRectF& rect, int flags,
                                const QString& text);
 
+/// Returns every glyph of the runs, run after run, each with its bounding box at its place.
+QVector<Glyph> glyphsOf(const QVector<QGlyphRun>& runs);
+
 /// Returns the bounding box of the glyphs that drawText(rect, flags, text) draws with the font on the device;
 /// missingGlyphs, when given, receives how many characters it draws as the font's box for a missing glyph.
 QRectF inkOf(const QFont& font, const QPaintDevice* device, const QRectF& rect, int flags, const QString& text,
