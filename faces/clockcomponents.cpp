@@ -1,6 +1,7 @@
 #include "faces/clockcomponents.h"
 
 #include "faces/clocktext.h"
+#include "faces/exacttext.h"
 #include "faces/textshadow.h"
 
 namespace clockcomponents {
@@ -53,10 +54,9 @@ QVector<QString> labels(const QDateTime& moment)
 QString appearance(const QDateTime& moment)
 {
     // Every component comes from the local date and the time to the second.
-    const QDate date = moment.date();
     const QTime time = moment.time();
-    return QString::asprintf("%d-%d-%d %d:%d:%d", date.year(), date.month(), date.day(), time.hour(), time.minute(),
-                             time.second());
+    const int second = (time.hour() * 60 + time.minute()) * 60 + time.second();
+    return exactText({double(moment.date().toJulianDay()), double(second)});
 }
 
 QRectF cellArea(const QRectF& rect, int index, const Settings& settings, const QPaintDevice* device)

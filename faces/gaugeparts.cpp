@@ -51,7 +51,7 @@ QVector<QtVisual::Part> bandParts(const QRectF& extent, int bands, double filled
         const QRectF band(extent.left() + b * width, extent.top(), width, extent.height());
         const double low = qMax(filledLeft, band.left() - kEdge);
         const double high = qMin(filledRight, band.right() + kEdge);
-        const QString shown = low < high ? exactText(low) + QLatin1Char(' ') + exactText(high) : QString();
+        const QString shown = low < high ? exactText({low, high}) : QString();
         parts.append({band, look + QLatin1Char('|') + shown});
     }
     return parts;

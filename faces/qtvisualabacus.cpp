@@ -3,6 +3,7 @@
 #include "faces/clockcomponents.h"
 #include "faces/exacttext.h"
 #include "faces/gaugeparts.h"
+#include "faces/keptuntilexit.h"
 #include "faces/textdrawing.h"
 #include "faces/textshadow.h"
 
@@ -23,6 +24,36 @@ constexpr int kLabelAlignment = Qt::AlignRight | Qt::AlignVCenter;
 constexpr qreal kBeadEdge = 2.0;
 // A turning second draws again the band where a bead came or went.
 constexpr int kBeadBands = 16;
+
+// A label measured in a font, at the size the font has on the screen.
+struct LabelKey
+{
+    QFont font;
+    int height = 0;
+    QString label;
+
+    bool operator==(const LabelKey& other) const
+    {
+        return height == other.height && label == other.label && font == other.font;
+    }
+};
+
+uint qHash(const LabelKey& key, uint seed = 0)
+{
+    return ::qHash(key.font, seed) ^ ::qHash(key.label, seed) ^ uint(key.height);
+}
+
+// Labels measured: every day of a month and every second, minute and hour come round.
+constexpr int kLabelsKept = 256;
+
+// The width of the label's glyphs in the font. Every row asks for it three times a frame, and laying out a
+// label costs more than drawing its beads: a label is measured once.
+int labelWidthOf(const QFont& font, const QString& label)
+{
+    const QFontMetrics metrics(font);
+    return keptValue(LabelKey{font, metrics.height(), label}, kLabelsKept,
+                     [&] { return metrics.boundingRect(label).width(); });
+}
 
 } // namespace
 
@@ -102,8 +133,7 @@ QVector<QtVisual::Part> QtVisualAbacus::parts(const QRectF& rect, const QDateTim
         const QRectF extent(QPointF(qMin(row.x(), row.x() + rod.length), rod.centreY - reach),
                             QPointF(qMax(row.right(), row.x() + rod.length), rod.centreY + reach));
         const qreal beads = row.x() + values[i] * 2.0 * rod.radius;
-        const QString look = exactText(rod.length) + QLatin1Char(' ') + exactText(rod.radius) + QLatin1Char(' ')
-            + exactText(rod.centreY);
+        const QString look = exactText({rod.length, rod.radius, rod.centreY});
         result << gaugeparts::bandParts(extent, kBeadBands, qMin(row.x(), beads), qMax(row.x(), beads), look)
                << gaugeparts::textParts(settings.fontText, device, row, kLabelAlignment, labels[i],
                                         settings.textShadow);
@@ -136,7 +166,7 @@ QRectF QtVisualAbacus::rowArea(const QRectF& row, const Rod& rod, const Settings
 
 qreal QtVisualAbacus::rodLengthOf(const QRectF& row, const QFont& font, const QString& label)
 {
-    const int labelWidth = QFontMetrics(font).boundingRect(label).width();
+    const int labelWidth = labelWidthOf(font, label);
     // A label wider than the row leaves a negative rod; it is drawn as it comes out.
     return row.width() - kLabelSpaceFactor * labelWidth;
 }

@@ -102,8 +102,7 @@ QVector<QtVisual::Part> QtVisualBar::parts(const QRectF& rect, const QDateTime& 
         const BarGeometry bar = barGeometryOf(cell, fractions[i]);
         // The toolkit shades the fill's top and bottom rows by its whole width: it is one part.
         const QRectF fill = bar.fill.normalized();
-        const QString look = exactText(fill.left()) + QLatin1Char(' ') + exactText(fill.top()) + QLatin1Char(' ')
-            + exactText(fill.right()) + QLatin1Char(' ') + exactText(fill.bottom());
+        const QString look = exactText({fill.left(), fill.top(), fill.right(), fill.bottom()});
         // The outline never changes, but it is drawn again where the whole face moves; its pen and the
         // antialiased edge reach past the rectangle.
         const qreal reach = 0.5 * kOutlineWidth + 1.0;

@@ -122,10 +122,8 @@ QVector<QtVisual::Part> lineParts(const QFont& font, const QPaintDevice* device,
     parts.reserve(line.glyphs.size());
     for (const textfit::Glyph& glyph : line.glyphs) {
         // A glyph is the same picture only as the same glyph at the same place.
-        const QString appearance = QString::number(glyph.index) + QLatin1Char('@') + exactText(glyph.position.x())
-            + QLatin1Char(',') + exactText(glyph.position.y());
         const QRectF area = glyph.ink.isEmpty() ? QRectF() : glyph.ink.adjusted(-kEdge, -kEdge, kEdge, kEdge);
-        parts.append({area, appearance});
+        parts.append({area, exactText({double(glyph.index), glyph.position.x(), glyph.position.y()})});
     }
     return parts;
 }
