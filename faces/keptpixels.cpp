@@ -51,21 +51,6 @@ QImage drawn(const QRect& box, const QColor& colour, QPainter::RenderHints hints
     return image;
 }
 
-// What source-over gives for a premultiplied pixel laid over another: the toolkit's own rounding, so that
-// a laid pixel equals the one its fill gives.
-inline quint32 laidOver(quint32 source, quint32 below)
-{
-    const quint32 alpha = source >> 24;
-    if (alpha == 255)
-        return source;
-    const quint32 rest = 255 - alpha;
-    quint32 redBlue = (below & 0xff00ff) * rest;
-    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    quint32 alphaGreen = ((below >> 8) & 0xff00ff) * rest;
-    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return source + (alphaGreen | redBlue);
-}
-
 } // namespace
 
 QRect boxAround(const QRectF& bounds)
@@ -185,16 +170,8 @@ void lay(QPainter* painter, const Pixels& pixels, const QPoint& move)
 {
     // laysExactly made sure the painter draws into an image of 32-bit pixels; its pixels are written here
     // as the toolkit's source-over writes them, inside the same clip.
-    QPaintEngine* engine = painter->paintEngine();
-    auto* target = static_cast<QImage*>(engine->paintDevice());
-    const QRect box = QRect(pixels.origin + move, pixels.size) & target->rect();
-    if (box.isEmpty())
-        return;
-    QRegion visible(box);
-    if (!engine->systemClip().isEmpty())
-        visible &= engine->systemClip();
-    if (painter->hasClipping())
-        visible &= painter->clipRegion().translated(move);
+    auto* target = static_cast<QImage*>(painter->paintEngine()->paintDevice());
+    const QRegion visible = layable(painter, QRect(pixels.origin, pixels.size), move);
     // The image's own pixels, as the painter writes them: it was made the image's only owner when it began.
     uchar* bits = const_cast<uchar*>(target->constBits());
     const qsizetype bytesPerLine = target->bytesPerLine();
@@ -223,6 +200,20 @@ void lay(QPainter* painter, const Pixels& pixels, const QPoint& move)
             }
         }
     }
+}
+
+QRegion layable(QPainter* painter, const QRect& box, const QPoint& move)
+{
+    QPaintEngine* engine = painter->paintEngine();
+    const auto* target = static_cast<const QImage*>(engine->paintDevice());
+    QRegion visible(box.translated(move) & target->rect());
+    if (visible.isEmpty())
+        return visible;
+    if (!engine->systemClip().isEmpty())
+        visible &= engine->systemClip();
+    if (painter->hasClipping())
+        visible &= painter->clipRegion().translated(move);
+    return visible;
 }
 
 qint64 bytesOf(const Pixels& pixels)

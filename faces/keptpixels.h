@@ -7,9 +7,11 @@
 #include <QPainter>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 /// Pixels of one solid-coloured drawing, kept between frames and laid over what is below them exactly as the
 /// drawing itself lays them. A clock draws the same outlines and numbers again and again; the toolkit fills
@@ -47,14 +49,34 @@ std::shared_ptr<const Pixels> keep(const QRect& box, const QColor& colour, QPain
 /// Lays the kept pixels on the painter, moved by move, inside its clip only.
 void lay(QPainter* painter, const Pixels& pixels, const QPoint& move);
 
+/// Returns where pixels kept over box may be laid on the painter, moved by move, in the coordinates of the
+/// image it draws into (see laysExactly): inside the image and the painter's clips.
+QRegion layable(QPainter* painter, const QRect& box, const QPoint& move);
+
+/// Returns what source-over gives for a premultiplied pixel laid over another, with the toolkit's own
+/// rounding, so that a laid pixel equals the one the toolkit's own drawing gives.
+inline quint32 laidOver(quint32 source, quint32 below)
+{
+    const quint32 alpha = source >> 24;
+    if (alpha == 255)
+        return source;
+    const quint32 rest = 255 - alpha;
+    quint32 redBlue = (below & 0xff00ff) * rest;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    quint32 alphaGreen = ((below >> 8) & 0xff00ff) * rest;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return source + (alphaGreen | redBlue);
+}
+
 /// Returns how many bytes the kept pixels take.
 qint64 bytesOf(const Pixels& pixels);
 
 /// What a table of kept drawings holds for one drawing: how often it was asked for, and its pixels once kept.
-struct Kept
+template <typename Value>
+struct KeptOf
 {
     int asks = 0;
-    std::shared_ptr<const Pixels> pixels;
+    std::shared_ptr<const Value> pixels;
 };
 
 /// Returns the bytes the kept drawings named by keys of this type hold.
@@ -66,11 +88,14 @@ qint64& keptBytes()
 }
 
 /// Returns the pixels kept for the drawing that key names, or nothing, and the drawing is drawn itself. The
-/// pixels are kept (by make) the second time the drawing is asked for, so that a drawing shown once (the
-/// time of day, a first frame) costs no more; a table that would hold more drawings or bytes is emptied.
-template <typename Key, typename Make>
-std::shared_ptr<const Pixels> keptOnSecondAsk(const Key& key, int drawings, qint64 bytes, Make make)
+/// pixels are kept (by make, which returns a shared pointer to them, whose size bytesOf tells) the second
+/// time the drawing is asked for, so that a drawing shown once (the time of day, a first frame) costs no
+/// more; a table that would hold more drawings or bytes is emptied.
+template <typename Key, typename Make,
+          typename Value = std::remove_const_t<typename std::invoke_result_t<Make>::element_type>>
+std::shared_ptr<const Value> keptOnSecondAsk(const Key& key, int drawings, qint64 bytes, Make make)
 {
+    using Kept = KeptOf<Value>;
     QHash<Key, Kept>& kept = keptUntilExit<Key, Kept>();
     qint64& held = keptBytes<Key>();
     if (kept.isEmpty())
@@ -85,7 +110,7 @@ std::shared_ptr<const Pixels> keptOnSecondAsk(const Key& key, int drawings, qint
     if (found->asks == 1) {
         // A drawing whose pixels cannot be kept is not tried again.
         found->asks = 2;
-        const std::shared_ptr<const Pixels> pixels = make();
+        const auto pixels = make();
         if (!pixels)
             return nullptr;
         const qint64 size = bytesOf(*pixels);

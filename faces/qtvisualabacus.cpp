@@ -3,6 +3,7 @@
 #include "faces/clockcomponents.h"
 #include "faces/exacttext.h"
 #include "faces/gaugeparts.h"
+#include "faces/keptbead.h"
 #include "faces/keptuntilexit.h"
 #include "faces/textdrawing.h"
 #include "faces/textshadow.h"
@@ -106,8 +107,7 @@ void QtVisualAbacus::drawAbacus(QPainter* painter, const QRectF& row, const QStr
         QRadialGradient gradient(QPointF(left + kCentre * diameter, cy - radius + kCentre * diameter), radius);
         gradient.setColorAt(0.0, c1);
         gradient.setColorAt(1.0, c2);
-        painter->setBrush(QBrush(gradient));
-        painter->drawEllipse(QRectF(left, cy - radius, diameter, diameter));
+        keptbead::drawBead(painter, QRectF(left, cy - radius, diameter, diameter), QBrush(gradient), QPen(c2));
     }
 
     painter->setBrush(Qt::NoBrush);
