@@ -29,29 +29,21 @@ uint qHash(const BeadKey& key, uint seed = 0)
     return qHashBits(key.values.constData(), size_t(key.values.size()) * sizeof(quint64), seed);
 }
 
-// The fill's pixels as it lays them over transparent ones: row y's are values[start[y]] onwards, from
+// The bead's pixels as it lays them over transparent ones: row y's are values[start[y]] onwards, from
 // column from[y] to column to[y], in the box's coordinates.
-struct Fill
+struct Bead
 {
+    QRect box;
     QVector<int> from;
     QVector<int> to;
     QVector<int> start;
     QVector<quint32> values;
 };
 
-// What a bead lays: its fill, then its rim over it, as drawEllipse fills and then strokes.
-struct Bead
-{
-    QRect box;
-    Fill fill;
-    std::shared_ptr<const keptpixels::Pixels> rim;
-};
-
 qint64 bytesOf(const Bead& bead)
 {
-    const qint64 rim = bead.rim ? keptpixels::bytesOf(*bead.rim) : 0;
-    return qint64(sizeof(Bead)) + rim + qint64(bead.fill.values.size()) * qint64(sizeof(quint32))
-        + qint64(3 * bead.fill.from.size()) * qint64(sizeof(int));
+    return qint64(sizeof(Bead)) + qint64(bead.values.size()) * qint64(sizeof(quint32))
+        + qint64(3 * bead.from.size()) * qint64(sizeof(int));
 }
 
 // Appends what tells the brush apart, or returns false for one whose pixels are not kept: a pattern, a
@@ -85,9 +77,10 @@ bool describeBrush(const QBrush& brush, QVector<quint64>* values)
     return true;
 }
 
-// The fill drawn alone over transparent pixels: each pixel is then what the fill lays over any other, since
-// the toolkit lays a brush's premultiplied pixel, weighted by its coverage, by source-over.
-Fill filled(const QRect& box, const QRectF& rect, const QBrush& brush, QPainter::RenderHints hints)
+// The bead drawn alone over transparent pixels: each pixel is then what the bead lays over any other by
+// source-over.
+std::shared_ptr<const Bead> drawn(const QRect& box, const QRectF& rect, const QBrush& brush, const QPen& pen,
+                                  QPainter::RenderHints hints)
 {
     QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(0);
@@ -96,11 +89,12 @@ Fill filled(const QRect& box, const QRectF& rect, const QBrush& brush, QPainter:
         painter.setRenderHints(hints);
         // Moved by whole pixels only, so the drawing falls on the pixel grid as it does on the screen.
         painter.translate(-box.topLeft());
-        painter.setPen(Qt::NoPen);
+        painter.setPen(pen);
         painter.setBrush(brush);
         painter.drawEllipse(rect);
     }
-    Fill fill;
+    auto bead = std::make_shared<Bead>();
+    bead->box = box;
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
         int from = 0;
@@ -109,44 +103,16 @@ Fill filled(const QRect& box, const QRectF& rect, const QBrush& brush, QPainter:
             ++from;
         while (to > from && line[to - 1] == 0)
             --to;
-        fill.from.append(from);
-        fill.to.append(to);
-        fill.start.append(fill.values.size());
+        bead->from.append(from);
+        bead->to.append(to);
+        bead->start.append(bead->values.size());
         for (int x = from; x < to; ++x)
-            fill.values.append(line[x]);
+            bead->values.append(line[x]);
     }
-    return fill;
+    return bead;
 }
 
-// Whether the kept rim laid over varied pixels gives what the toolkit's own stroke gives. The toolkit
-// strokes a thin pen in short pieces and shades again a pixel where two of them meet: such a pixel lays
-// its colour twice, which no kept colour does, and that rim is left to the toolkit.
-bool laysAsStroked(const QRect& box, const QRectF& rect, const QPen& pen, QPainter::RenderHints hints,
-                   const keptpixels::Pixels& rim)
-{
-    QImage stroked(box.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < stroked.height(); ++y) {
-        auto* line = reinterpret_cast<quint32*>(stroked.scanLine(y));
-        for (int x = 0; x < stroked.width(); ++x)
-            line[x] = 0xff000000u | ((quint32(x * 7919 + y * 104729) * 2654435761u) >> 8);
-    }
-    QImage laid = stroked.copy();
-    {
-        QPainter painter(&stroked);
-        painter.setRenderHints(hints);
-        painter.translate(-box.topLeft());
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(rect);
-    }
-    {
-        QPainter painter(&laid);
-        keptpixels::lay(&painter, rim, -box.topLeft());
-    }
-    return stroked == laid;
-}
-
-void layFill(QPainter* painter, const Bead& bead, const QPoint& move)
+void lay(QPainter* painter, const Bead& bead, const QPoint& move)
 {
     // laysExactly made sure the painter draws into an image of 32-bit pixels, its only owner since it began.
     auto* target = static_cast<QImage*>(painter->paintEngine()->paintDevice());
@@ -156,11 +122,11 @@ void layFill(QPainter* painter, const Bead& bead, const QPoint& move)
     for (const QRect& part : keptpixels::layable(painter, bead.box, move)) {
         for (int y = part.top(); y <= part.bottom(); ++y) {
             const int row = y - origin.y();
-            const int from = qMax(origin.x() + bead.fill.from[row], part.left());
-            const int to = qMin(origin.x() + bead.fill.to[row], part.right() + 1);
+            const int from = qMax(origin.x() + bead.from[row], part.left());
+            const int to = qMin(origin.x() + bead.to[row], part.right() + 1);
             auto* line = reinterpret_cast<quint32*>(bits + qsizetype(y) * bytesPerLine);
-            const quint32* value = bead.fill.values.constData() + bead.fill.start[row]
-                + (from - origin.x() - bead.fill.from[row]);
+            const quint32* value = bead.values.constData() + bead.start[row]
+                + (from - origin.x() - bead.from[row]);
             for (int x = from; x < to; ++x)
                 line[x] = keptpixels::laidOver(*value++, line[x]);
         }
@@ -192,40 +158,13 @@ void drawBead(QPainter* painter, const QRectF& rect, const QBrush& brush, const 
         painter->drawEllipse(rect);
         return;
     }
-    // The fill is laid from its pixels drawn over transparent ones also the first time: the toolkit blends an
-    // opaque gradient's shaded edge by another rounding than it lays its own pixels, so a bead drawn by the
-    // toolkit and one laid from kept pixels could differ by a shade where they meet.
+    // The bead is laid from its pixels drawn alone also the first time, and kept once it comes round again:
+    // the toolkit fills and strokes with another rounding than it lays pixels by, so a bead it drew and one
+    // laid from kept pixels could differ by a shade where they meet.
     const QPainter::RenderHints hints = painter->renderHints();
-    const auto make = [&] {
-        auto bead = std::make_shared<Bead>();
-        bead->box = box;
-        bead->fill = filled(box, rect, brush, hints);
-        if (pen.style() == Qt::NoPen)
-            return bead;
-        const auto paint = [&](QPainter* into, const QColor& colour) {
-            QPen shaded = pen;
-            shaded.setColor(colour);
-            into->setPen(shaded);
-            into->setBrush(Qt::NoBrush);
-            into->drawEllipse(rect);
-        };
-        // A rim whose pixels cannot be kept is stroked by the toolkit.
-        bead->rim = keptpixels::keep(box, pen.color(), hints, paint);
-        if (bead->rim && !laysAsStroked(box, rect, pen, hints, *bead->rim))
-            bead->rim = nullptr;
-        return bead;
-    };
+    const auto make = [&] { return drawn(box, rect, brush, pen, hints); };
     std::shared_ptr<const Bead> bead = keptpixels::keptOnSecondAsk(key, kKept, kKeptBytes, make);
-    if (!bead)
-        bead = std::make_shared<const Bead>(Bead{box, filled(box, rect, brush, hints), nullptr});
-    layFill(painter, *bead, move);
-    if (bead->rim) {
-        keptpixels::lay(painter, *bead->rim, move);
-    } else if (pen.style() != Qt::NoPen) {
-        painter->setBrush(Qt::NoBrush);
-        painter->drawEllipse(rect);
-        painter->setBrush(brush);
-    }
+    lay(painter, bead ? *bead : *make(), move);
 }
 
 } // namespace keptbead

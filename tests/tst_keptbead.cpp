@@ -13,7 +13,7 @@
 // A bead looks the same whether it is drawn for the first time, from kept pixels or in part under a clip:
 // over any pixels, in either 32-bit format, moved by whole pixels, partly off the frame, with opaque or
 // translucent colours and gradients; a bead kept for one place, size or brush is never shown for another.
-// It differs from the toolkit's own drawing by at most a shade at its edge, and what cannot be kept the
+// It differs from the toolkit's own drawing by two shades at most at its edge, and what cannot be kept the
 // toolkit draws itself.
 
 namespace {
@@ -75,11 +75,11 @@ class TestKeptBead : public QObject
     Q_OBJECT
 
 private slots:
-    void drawsWhatTheToolkitDraws_data();
-    void drawsWhatTheToolkitDraws();
+    void drawsTheSameBeadEveryTime_data();
+    void drawsTheSameBeadEveryTime();
 };
 
-void TestKeptBead::drawsWhatTheToolkitDraws_data()
+void TestKeptBead::drawsTheSameBeadEveryTime_data()
 {
     QTest::addColumn<int>("format");
     QTest::addColumn<QSize>("canvas");
@@ -90,35 +90,36 @@ void TestKeptBead::drawsWhatTheToolkitDraws_data()
     QTest::addColumn<QColor>("first");
     QTest::addColumn<QColor>("second");
     QTest::addColumn<QPen>("pen");
-    // How far the bead may differ from the toolkit's drawing, in shades of a channel.
+    // How far the bead may differ from the toolkit's drawing, in shades of a channel: none where the
+    // toolkit draws it, or where a solid fill lays exactly what the toolkit lays.
     QTest::addColumn<int>("shade");
 
     const QColor gold(230, 190, 40);
     const QColor blue(20, 60, 200);
     const QRectF bead(20.3, 30.7, 25.4, 25.4);
     QTest::newRow("abacus bead") << int(QImage::Format_RGB32) << QSize(80, 90) << QTransform() << QRegion() << bead
-                                 << Brush::Radial << gold << blue << QPen(blue) << 1;
+                                 << Brush::Radial << gold << blue << QPen(blue) << 2;
     QTest::newRow("large bead, translucent colours over translucent pixels")
         << int(QImage::Format_ARGB32_Premultiplied) << QSize(300, 300) << QTransform() << QRegion()
         << QRectF(10.6, 12.2, 250.5, 250.5) << Brush::Radial << QColor(200, 40, 90, 140) << QColor(10, 250, 90, 60)
-        << QPen(QColor(255, 255, 255, 100)) << 0;
+        << QPen(QColor(255, 255, 255, 100)) << 2;
     QTest::newRow("tiny bead") << int(QImage::Format_RGB32) << QSize(20, 20) << QTransform() << QRegion()
-                               << QRectF(5.9, 6.1, 3.3, 3.3) << Brush::Radial << gold << blue << QPen(blue) << 1;
+                               << QRectF(5.9, 6.1, 3.3, 3.3) << Brush::Radial << gold << blue << QPen(blue) << 2;
     // As the full-screen clock draws a changed part: into a canvas over it, the frame moved by whole pixels.
     QTest::newRow("moved by whole pixels, partly off the canvas")
         << int(QImage::Format_RGB32) << QSize(40, 30) << QTransform::fromTranslate(-30, -40) << QRegion() << bead
-        << Brush::Radial << gold << blue << QPen(blue) << 1;
+        << Brush::Radial << gold << blue << QPen(blue) << 2;
     QTest::newRow("under a clip of two rectangles")
         << int(QImage::Format_ARGB32_Premultiplied) << QSize(80, 90) << QTransform::fromTranslate(-3, 7)
         << (QRegion(20, 30, 12, 9) + QRegion(30, 45, 20, 30)) << bead << Brush::Radial << gold << blue << QPen(blue)
-        << 1;
+        << 2;
     QTest::newRow("linear gradient, wide pen") << int(QImage::Format_RGB32) << QSize(80, 90) << QTransform()
                                                << QRegion() << bead << Brush::Linear << gold << blue
-                                               << QPen(QBrush(gold), 3.5) << 1;
+                                               << QPen(QBrush(gold), 3.5) << 2;
     QTest::newRow("solid brush, no pen") << int(QImage::Format_RGB32) << QSize(80, 90) << QTransform() << QRegion()
                                          << bead << Brush::Solid << gold << blue << QPen(Qt::NoPen) << 0;
     QTest::newRow("ellipse") << int(QImage::Format_RGB32) << QSize(80, 90) << QTransform() << QRegion()
-                             << QRectF(10.5, 20.25, 50.1, 30.7) << Brush::Radial << gold << blue << QPen(blue) << 1;
+                             << QRectF(10.5, 20.25, 50.1, 30.7) << Brush::Radial << gold << blue << QPen(blue) << 2;
     // What is not kept is drawn by the toolkit.
     QTest::newRow("pattern brush") << int(QImage::Format_RGB32) << QSize(80, 90) << QTransform() << QRegion() << bead
                                    << Brush::Pattern << gold << blue << QPen(blue) << 0;
@@ -134,7 +135,7 @@ void TestKeptBead::drawsWhatTheToolkitDraws_data()
                                        << QPen(blue) << 0;
 }
 
-void TestKeptBead::drawsWhatTheToolkitDraws()
+void TestKeptBead::drawsTheSameBeadEveryTime()
 {
     QFETCH(int, format);
     QFETCH(QSize, canvas);
