@@ -46,13 +46,21 @@ QVector<QtVisual::Part> bandParts(const QRectF& extent, int bands, double filled
                                   const QString& look)
 {
     QVector<QtVisual::Part> parts;
+    parts.reserve(bands);
+    // Most bands are empty or filled whole: they share one text each.
+    const QString empty = look + QLatin1Char('|');
+    const QString whole = empty + QLatin1Char('=');
     const double width = extent.width() / bands;
     for (int b = 0; b < bands; ++b) {
         const QRectF band(extent.left() + b * width, extent.top(), width, extent.height());
         const double low = qMax(filledLeft, band.left() - kEdge);
         const double high = qMin(filledRight, band.right() + kEdge);
-        const QString shown = low < high ? exactText({low, high}) : QString();
-        parts.append({band, look + QLatin1Char('|') + shown});
+        if (low >= high)
+            parts.append({band, empty});
+        else if (low == band.left() - kEdge && high == band.right() + kEdge)
+            parts.append({band, whole});
+        else
+            parts.append({band, empty + exactText({low, high})});
     }
     return parts;
 }
