@@ -124,6 +124,8 @@ void lay(QPainter* painter, const Bead& bead, const QPoint& move)
             const int row = y - origin.y();
             const int from = qMax(origin.x() + bead.from[row], part.left());
             const int to = qMin(origin.x() + bead.to[row], part.right() + 1);
+            if (from >= to)
+                continue;
             auto* line = reinterpret_cast<quint32*>(bits + qsizetype(y) * bytesPerLine);
             const quint32* value = bead.values.constData() + bead.start[row]
                 + (from - origin.x() - bead.from[row]);

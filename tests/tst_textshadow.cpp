@@ -22,6 +22,15 @@ QImage render(const QSize& size, const Settings& settings)
     return image;
 }
 
+// Whether the pixel shows something drawn over the background. An abacus bead in the background's own colour
+// is laid from its pixels drawn alone, which may leave its edge a shade off the background.
+bool drawnOver(QRgb pixel, QRgb background)
+{
+    constexpr int kShades = 2;
+    return qAbs(qRed(pixel) - qRed(background)) > kShades || qAbs(qGreen(pixel) - qGreen(background)) > kShades
+        || qAbs(qBlue(pixel) - qBlue(background)) > kShades;
+}
+
 // How far the pixel has gone from the background towards the halo colour: 0 not at all, 1 all the way.
 qreal towards(QRgb pixel, const QColor& background, const QColor& halo)
 {
@@ -124,7 +133,7 @@ void TestTextShadow::haloBesideGlyphs()
         int first = -1;
         int last = -1;
         for (int x = 0; x < size.width(); ++x) {
-            if (plain.pixel(x, y) != backgroundPixel) {
+            if (drawnOver(plain.pixel(x, y), backgroundPixel)) {
                 last = x;
                 if (first < 0)
                     first = x;
@@ -140,7 +149,7 @@ void TestTextShadow::haloBesideGlyphs()
     int strong = 0;
     for (const QPoint& point : beside) {
         // Without the shadow the background shows there; with it, the halo's colour.
-        QCOMPARE(plain.pixel(point), backgroundPixel);
+        QVERIFY(!drawnOver(plain.pixel(point), backgroundPixel));
         const qreal share = towards(shadowed.pixel(point), background, halo);
         QVERIFY2(share > 0.3, qPrintable(QStringLiteral("(%1, %2) is %3")
                                              .arg(point.x()).arg(point.y()).arg(QColor(shadowed.pixel(point)).name())));
