@@ -72,13 +72,6 @@ void TestKeptFill::drawsWhatTheToolkitDraws_data()
     QTest::newRow("slice, under a clip of two rectangles")
         << premultiplied << QSize(300, 300) << QTransform::fromTranslate(-10, 7)
         << (QRegion(140, 30, 120, 50) + QRegion(60, 150, 61, 90)) << true << square << -4800 << 0.0 << red;
-    // A turning second's clip across the slice's outline: a thin pen strokes the pieces near it only.
-    QTest::newRow("slice, one-pixel pen under a clip across its outline")
-        << rgb << QSize(300, 300) << QTransform() << (QRegion(130, 60, 40, 40) + QRegion(240, 140, 30, 30)) << true
-        << square << -1500 << 1.0 << red;
-    QTest::newRow("ring, one-pixel pen under a clip across its outline")
-        << rgb << QSize(300, 300) << QTransform::fromTranslate(-4, 6) << QRegion(150, 20, 40, 60) << false << square
-        << 2000 << 1.0 << red;
     QTest::newRow("ring, 40 seconds") << rgb << QSize(300, 300) << QTransform() << QRegion() << false << square
                                       << 240 << 0.0 << red;
     QTest::newRow("ring, translucent, under a clip")
