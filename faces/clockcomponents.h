@@ -13,6 +13,8 @@
 namespace clockcomponents {
 
 constexpr int kCount = 6;
+/// The index of the seconds, the one component that turns every second.
+constexpr int kSecond = 5;
 
 /// The components' values from one reading (day, month, day of year, hour, minute, second).
 QVector<int> values(const QDateTime& moment);

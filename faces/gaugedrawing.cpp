@@ -46,10 +46,14 @@ void drawNumber(QPainter* painter, const QRectF& cell, double value, const QColo
 }
 
 QVector<QtVisual::Part> gaugeParts(const QRectF& cell, double value, double span, const Settings& settings,
-                                   const QPaintDevice* device)
+                                   const QPaintDevice* device, int rings, double inset, double innerFactor)
 {
     const Gauge gauge = gaugeOf(cell);
-    return gaugeparts::quarterParts(gauge.square(gauge.diameter), span)
+    const QVector<QtVisual::Part> fill = rings > 0
+        ? gaugeparts::sectorParts(gauge.square(gauge.diameter - inset), kCentreFactor * innerFactor * gauge.diameter,
+                                  rings, span)
+        : gaugeparts::quarterParts(gauge.square(gauge.diameter), span);
+    return fill
         + gaugeparts::textParts(settings.fontText, device, cell, kTextAlignment, QString::number(value, 'f', 0),
                                 settings.textShadow);
 }

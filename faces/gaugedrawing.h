@@ -32,10 +32,12 @@ void drawOutline(QPainter* painter, const Gauge& gauge, const QColor& colour);
 /// with the text shadow when asked.
 void drawNumber(QPainter* painter, const QRectF& cell, double value, const QColor& colour, bool shadow);
 
-/// Returns the parts of one gauge drawn in the cell: the four quarters of its outline's square, filled
-/// by span degrees clockwise from 12 o'clock, and the glyphs of the number drawNumber draws there with
-/// the settings' font and shadow.
+/// Returns the parts of one gauge drawn in the cell, filled by span degrees clockwise from 12 o'clock: the
+/// four quarters of its outline's square, or, where rings is above 0, each sector of each of rings rings of
+/// the fill, which reaches from innerFactor of the outline's diameter out to the diameter less inset; and
+/// the glyphs of the number drawNumber draws there with the settings' font and shadow.
 QVector<QtVisual::Part> gaugeParts(const QRectF& cell, double value, double span, const Settings& settings,
-                                   const QPaintDevice* device);
+                                   const QPaintDevice* device, int rings = 0, double inset = 0,
+                                   double innerFactor = 0);
 
 } // namespace gaugedrawing

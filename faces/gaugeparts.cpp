@@ -1,7 +1,14 @@
 #include "faces/gaugeparts.h"
 
 #include "faces/exacttext.h"
+#include "faces/sectorarc.h"
 #include "faces/textdrawing.h"
+
+#include <QtMath>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace gaugeparts {
 
@@ -10,6 +17,28 @@ namespace {
 constexpr double kQuarter = 90.0;
 // Antialiased edges shade the pixel beside them.
 constexpr double kEdge = 1.0;
+
+constexpr int kSectors = 60;
+
+// Where each sector boundary points, clockwise from 12 o'clock: sine and cosine, worked out once.
+struct Direction
+{
+    double x = 0;
+    double y = 0;
+};
+
+const std::array<Direction, kSectors + 1>& boundaries()
+{
+    static const std::array<Direction, kSectors + 1> directions = [] {
+        std::array<Direction, kSectors + 1> result;
+        for (int i = 0; i <= kSectors; ++i) {
+            const double radians = qDegreesToRadians(i * sectorarc::kSectorDegrees);
+            result[size_t(i)] = {std::sin(radians), -std::cos(radians)};
+        }
+        return result;
+    }();
+    return directions;
+}
 
 } // namespace
 
@@ -38,6 +67,46 @@ QVector<QtVisual::Part> quarterParts(const QRectF& square, double span)
     for (int q = 0; q < 4; ++q) {
         const double filled = qBound(0.0, span - q * kQuarter, kQuarter);
         parts.append({quarters[q], exactText(filled)});
+    }
+    return parts;
+}
+
+QVector<QtVisual::Part> sectorParts(const QRectF& square, double innerRadius, int rings, double span)
+{
+    // Most pieces are empty or filled whole: they share one text each.
+    static const QString empty = QStringLiteral("empty");
+    static const QString whole = QStringLiteral("whole");
+    const std::array<Direction, kSectors + 1>& directions = boundaries();
+    const QPointF centre = square.center();
+    const double outerRadius = 0.5 * square.width();
+    const double filled = sectorarc::snapped(span);
+    QVector<QtVisual::Part> parts;
+    if (!(outerRadius > innerRadius && innerRadius >= 0 && rings > 0)) {
+        // A gauge too small for its ring, which is drawn turned inside out: each piece is all of it.
+        const double reach = qMax(std::abs(outerRadius), std::abs(innerRadius));
+        const QRectF all(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach);
+        for (int k = 0; k < kSectors * qMax(rings, 1); ++k)
+            parts.append({all, exactText(filled)});
+        return parts;
+    }
+    const double ringWidth = (outerRadius - innerRadius) / rings;
+    parts.reserve(kSectors * rings);
+    for (int i = 0; i < kSectors; ++i) {
+        const double low = i * sectorarc::kSectorDegrees;
+        const double high = low + sectorarc::kSectorDegrees;
+        const QString text = filled <= low ? empty : filled >= high ? whole : exactText(filled);
+        const Direction& first = directions[size_t(i)];
+        const Direction& last = directions[size_t(i) + 1];
+        for (int ring = 0; ring < rings; ++ring) {
+            const double near = innerRadius + ring * ringWidth;
+            const double far = near + ringWidth;
+            // No sector reaches across 12, 3, 6 or 9 o'clock: its corners bound it.
+            const double xs[4] = {near * first.x, far * first.x, near * last.x, far * last.x};
+            const double ys[4] = {near * first.y, far * first.y, near * last.y, far * last.y};
+            const auto [left, right] = std::minmax({xs[0], xs[1], xs[2], xs[3]});
+            const auto [top, bottom] = std::minmax({ys[0], ys[1], ys[2], ys[3]});
+            parts.append({QRectF(centre.x() + left, centre.y() + top, right - left, bottom - top), text});
+        }
     }
     return parts;
 }

@@ -23,9 +23,15 @@ QVector<QtVisual::Part> textParts(const QFont& font, const QPaintDevice* device,
                                   const QString& text, bool shadow);
 
 /// Returns four parts for a disc or ring inside square filled clockwise from 12 o'clock by span degrees,
-/// drawn as one arc: a quarter of the square each, showing how much of its quarter is filled. An arc
-/// is built from the same curve for every quarter it fills whole, so those quarters keep their pixels.
+/// its arcs made by sectorarc: a quarter of the square each, showing how much of its quarter is filled.
 QVector<QtVisual::Part> quarterParts(const QRectF& square, double span);
+
+/// Returns parts for a disc or ring between innerRadius and the circle inside square, filled clockwise from
+/// 12 o'clock by span degrees, its arcs made by sectorarc: for each sector and each of rings rings of equal
+/// width between the two circles, the box around that piece, showing how much of its sector is filled.
+/// A sector filled whole looks the same at every span, so a gauge that grows by a sector is drawn again
+/// along that sector only, not over the quarter around it.
+QVector<QtVisual::Part> sectorParts(const QRectF& square, double innerRadius, int rings, double span);
 
 /// Returns bands side by side across extent whose pixels depend only on the interval [filledLeft,
 /// filledRight] of it that is filled and on look, which names everything else that shapes them: each

@@ -79,28 +79,4 @@ void drawPath(QPainter* painter, const QPainterPath& path)
         painter->drawPath(path);
 }
 
-void drawPie(QPainter* painter, const QRectF& rect, int startAngle, int spanAngle)
-{
-    // The path QPainter::drawPie builds: from the centre along the arc and back, the start angle within a
-    // turn.
-    int start = startAngle;
-    constexpr int kTurn = 360 * 16;
-    if (start > kTurn) {
-        start %= kTurn;
-    } else if (start < 0) {
-        start %= kTurn;
-        if (start < 0)
-            start += kTurn;
-    }
-    const QRectF square = rect.normalized();
-    QPainterPath path;
-    path.moveTo(square.center());
-    path.arcTo(square.x(), square.y(), square.width(), square.height(), start / 16.0, spanAngle / 16.0);
-    path.closeSubpath();
-    if (layFill(painter, path))
-        strokeOver(painter, path);
-    else
-        painter->drawPie(rect, startAngle, spanAngle);
-}
-
 } // namespace keptfill

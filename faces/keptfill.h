@@ -2,7 +2,6 @@
 
 class QPainter;
 class QPainterPath;
-class QRectF;
 
 /// Shapes filled from pixels kept between frames. A gauge's slice or ring shows one of a few dozen shapes
 /// again and again, and the toolkit fills its whole outline each time, however little of it is drawn; the
@@ -13,9 +12,5 @@ namespace keptfill {
 /// Draws path with the painter's pen and solid brush, giving the pixels QPainter::drawPath gives; the fill
 /// from kept pixels when the painter draws into an image of 32-bit pixels moved by whole pixels only.
 void drawPath(QPainter* painter, const QPainterPath& path);
-
-/// Draws a pie with the painter's pen and solid brush, giving the pixels QPainter::drawPie gives; the fill
-/// from kept pixels as drawPath keeps them, otherwise with drawPie itself.
-void drawPie(QPainter* painter, const QRectF& rect, int startAngle, int spanAngle);
 
 } // namespace keptfill

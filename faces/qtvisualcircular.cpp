@@ -3,6 +3,7 @@
 #include "faces/clockcomponents.h"
 #include "faces/gaugedrawing.h"
 #include "faces/keptfill.h"
+#include "faces/sectorarc.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +16,10 @@ constexpr double kTwelveOClock = 90.0; // degrees, counted from 3 o'clock counte
 constexpr double kOuterInset = 10.0;   // keeps 5 pixels between ring and outline
 constexpr double kInnerFactor = 0.7;   // the hole's diameter as a share of the outline's
 constexpr double kCentreFactor = 0.5;
+// The seconds' ring turns every second: told apart by sector and ring, a turning second draws again the
+// sector that filled. The other gauges turn once a minute at most and keep to their quarters, which cost
+// less to tell apart every frame.
+constexpr int kSecondsRings = 2;
 } // namespace
 
 QtVisualCircular::QtVisualCircular(QObject* parent)
@@ -48,10 +53,11 @@ void QtVisualCircular::drawCircular(QPainter* painter, const QRectF& cell, doubl
     // The top of the hole, moved down by the fraction of a pixel that truncating q drops.
     const QPointF start(inner.left() + q, inner.top() + q - std::trunc(q));
 
-    // Out to 12 o'clock, clockwise along the outer circle, in, and back along the hole.
+    // Out to 12 o'clock, clockwise along the outer circle, in, and back along the hole; each circle one curve
+    // a sector, so that the sectors filled whole look the same at every span.
     QPainterPath ring(start);
-    ring.arcTo(outer, kTwelveOClock, -span);
-    ring.arcTo(inner, kTwelveOClock - span, span);
+    sectorarc::arcTo(ring, outer, kTwelveOClock, -span);
+    sectorarc::arcTo(ring, inner, kTwelveOClock - span, span);
 
     painter->setBrush(QBrush(fill, Qt::SolidPattern));
     // The seconds' rings come round every minute: their fill is kept.
@@ -73,8 +79,9 @@ QVector<QtVisual::Part> QtVisualCircular::parts(const QRectF& rect, const QDateT
     const QVector<double> fractions = clockcomponents::fractions(moment);
     QVector<Part> result;
     for (int k = 0; k < clockcomponents::kCount; ++k) {
+        const int rings = k == clockcomponents::kSecond ? kSecondsRings : 0;
         result << gaugedrawing::gaugeParts(clockcomponents::gridCell(rect, k), values[k], kFullCircle * fractions[k],
-                                           settings, device);
+                                           settings, device, rings, kOuterInset, kInnerFactor);
     }
     return result;
 }

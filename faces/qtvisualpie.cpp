@@ -3,15 +3,21 @@
 #include "faces/clockcomponents.h"
 #include "faces/gaugedrawing.h"
 #include "faces/keptfill.h"
+#include "faces/sectorarc.h"
 #include "faces/truncation.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 namespace {
 constexpr double kFullCircle = 5760.0; // sixteenths of a degree
 constexpr int kTwelveOClock = 1440;    // 90 degrees, counted from 3 o'clock counter-clockwise
 constexpr double kSliceInset = 10.0;   // keeps 5 pixels between slice and outline
 constexpr double kSixteenths = 16.0;   // to a degree
+// The seconds' slice turns every second: told apart by sector and ring, a turning second draws again the
+// sector that filled. The other gauges turn once a minute at most and keep to their quarters, which cost
+// less to tell apart every frame.
+constexpr int kSecondsRings = 4;
 } // namespace
 
 QtVisualPie::QtVisualPie(QObject* parent)
@@ -42,7 +48,7 @@ void QtVisualPie::drawPie(QPainter* painter, const QRectF& cell, double value, d
     painter->setBrush(QBrush(fill, Qt::SolidPattern));
     // Negative, so the slice grows clockwise; whole sixteenths only. The seconds' slices come round every
     // minute: their fill is kept.
-    keptfill::drawPie(painter, slice, kTwelveOClock, truncation::toInt(-span));
+    keptfill::drawPath(painter, sectorarc::pie(slice, kTwelveOClock, truncation::toInt(-span)));
     painter->setBrush(Qt::NoBrush);
 
     gaugedrawing::drawNumber(painter, cell, value, settings.colorText, settings.textShadow);
@@ -62,7 +68,9 @@ QVector<QtVisual::Part> QtVisualPie::parts(const QRectF& rect, const QDateTime& 
     for (int k = 0; k < clockcomponents::kCount; ++k) {
         // The slice as drawn, in whole sixteenths of a degree.
         const double degrees = -truncation::toInt(-kFullCircle * fractions[k]) / kSixteenths;
-        result << gaugedrawing::gaugeParts(clockcomponents::gridCell(rect, k), values[k], degrees, settings, device);
+        const int rings = k == clockcomponents::kSecond ? kSecondsRings : 0;
+        result << gaugedrawing::gaugeParts(clockcomponents::gridCell(rect, k), values[k], degrees, settings, device,
+                                           rings, kSliceInset);
     }
     return result;
 }

@@ -15,7 +15,8 @@ public:
 
     void draw(QPainter* painter, const QRectF& rect, const QDateTime& moment, const Settings& settings) override;
     QString appearance(const QDateTime& moment, const Settings& settings) const override;
-    /// Returns, for each cell, the four quarters of the gauge and a part for each glyph of its number.
+    /// Returns, for each cell, the four quarters of the gauge (the seconds' its sectors, ring by ring) and a
+    /// part for each glyph of its number.
     QVector<Part> parts(const QRectF& rect, const QDateTime& moment, const Settings& settings,
                         const QPaintDevice* device) const override;
 

@@ -19,7 +19,9 @@ QRectF square(const QPointF& centre, qreal side)
 }
 
 // The ring sector of a 432-wide gauge as the face is to build it: from the top of
-// the hole (151.2 truncated to 151 above the centre) around the 422 and 302.4 squares.
+// the hole (151.2 truncated to 151 above the centre) around the 422 and 302.4 squares;
+// the face's arcs are other curves along the same circles, which the toolkit's stray
+// from by less than a tenth of a pixel.
 QPainterPath ringPath(const QPointF& centre, qreal span)
 {
     QPainterPath path(centre - QPointF(0, 151));
@@ -126,7 +128,7 @@ void TestCircular::workedExample()
     QPainterPath expected(QPointF(320, 119));
     expected.arcTo(QRectF(109, 59, 422, 422), 90, -360 * 17 / 31.0);
     expected.arcTo(QRectF(168.8, 118.8, 302.4, 302.4), 90 - 360 * 17 / 31.0, 360 * 17 / 31.0);
-    VESPERA_FUZZY_COMPARE(day, expected);
+    VESPERA_OUTLINE_COMPARE(day, expected, 0.1);
 
     // At 15 minutes a quarter ring from 12 to 3 o'clock: out at 12, along the
     // outer circle to (1171, 810), in to (1111.2, 810), back to (960, 658.8).
@@ -165,7 +167,7 @@ void TestCircular::spansInDegrees()
     RecordingDevice device;
     const QVector<PaintOp> paths = recordAt(moment, device);
     QCOMPARE(paths.size(), 6);
-    VESPERA_FUZZY_COMPARE(paths[gauge].path, ringPath(kCentres[gauge], span));
+    VESPERA_OUTLINE_COMPARE(paths[gauge].path, ringPath(kCentres[gauge], span), 0.1);
 }
 
 void TestCircular::spanIsNotTruncated()
@@ -220,7 +222,7 @@ void TestCircular::tallNarrowCell()
     QPainterPath expected(QPointF(50, 172));
     expected.arcTo(QRectF(15, 165, 70, 70), 90, -90);
     expected.arcTo(QRectF(22, 172, 56, 56), 0, 90);
-    VESPERA_FUZZY_COMPARE(device.ops()[1].path, expected);
+    VESPERA_OUTLINE_COMPARE(device.ops()[1].path, expected, 0.1);
 }
 
 void TestCircular::oddCellsStillDraw_data()

@@ -222,6 +222,13 @@ void TestFaces::changedPartsEqualWholeFrame()
         for (const QRect& rect : changed)
             area += qint64(rect.width()) * rect.height();
         QVERIFY2(area * 6 < qint64(size.width()) * size.height(), qPrintable(QStringLiteral("%1 pixels").arg(area)));
+        // The circular and pie faces draw it again along the sector that filled, not over the quarter of the
+        // gauge around it (a fiftieth of this frame alone): with the digits, in under a hundredth.
+        const bool gauges = mode == 2 || mode == 5;
+        if (gauges && look == QLatin1String("plain") && ratio == 1.0 && fontPoints == 28) {
+            QVERIFY2(area * 100 < qint64(size.width()) * size.height(),
+                     qPrintable(QStringLiteral("%1 pixels").arg(area)));
+        }
     }
     for (int y = 0; y < size.height(); ++y) {
         const QRgb* got = reinterpret_cast<const QRgb*>(updated.constScanLine(y));

@@ -2,6 +2,7 @@
 #include "support/testmain.h"
 
 #include "faces/keptfill.h"
+#include "faces/sectorarc.h"
 
 #include <QImage>
 #include <QPainter>
@@ -111,9 +112,9 @@ void TestKeptFill::drawsWhatTheToolkitDraws()
         painter.setBrush(shade);
         const QRectF hole = inner.translated(place.topLeft() - square.topLeft());
         if (pie && kept)
-            keptfill::drawPie(&painter, place, 1440, angle);
+            keptfill::drawPath(&painter, sectorarc::pie(place, 1440, angle));
         else if (pie)
-            painter.drawPie(place, 1440, angle);
+            painter.drawPath(sectorarc::pie(place, 1440, angle));
         else if (kept)
             keptfill::drawPath(&painter, ringOf(place, hole, angle));
         else

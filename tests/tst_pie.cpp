@@ -41,7 +41,8 @@ QString textOf(const RecordedGauge& gauge)
     return testsupport::joinedText(gauge.texts);
 }
 
-// The path QPainter::drawPie builds, for comparing with what reached the engine.
+// The path QPainter::drawPie builds, for comparing its shape with what reached the engine: the face's arcs
+// are other curves along the same circle, which the toolkit's stray from by less than a tenth of a pixel.
 QPainterPath piePath(const QRectF& square, int start, int span)
 {
     QPainterPath path;
@@ -107,7 +108,7 @@ void TestPie::workedExample()
     QCOMPARE(recorded.size(), 6);
     VESPERA_FUZZY_COMPARE(recorded[0].outline.rect, QRectF(104, 54, 432, 432));
     // Day 17 of 31: 5760 x 17 / 31 = 3158.7 sixteenths, drawn as 3158.
-    VESPERA_FUZZY_COMPARE(recorded[0].slice.path, piePath(QRectF(109, 59, 422, 422), 1440, -3158));
+    VESPERA_OUTLINE_COMPARE(recorded[0].slice.path, piePath(QRectF(109, 59, 422, 422), 1440, -3158), 0.1);
     // Within each gauge: outline, then slice, then the number over it.
     QVector<PaintOp::Kind> order;
     for (const RecordedGauge& gauge : recorded) {
@@ -145,7 +146,7 @@ void TestPie::workedExample()
         QCOMPARE(gauge.texts[0].state.brush.style(), Qt::NoBrush);
     }
     // At 15 minutes the minutes slice is a quarter disc from 12 to 3 o'clock.
-    VESPERA_FUZZY_COMPARE(recorded[4].slice.path, piePath(QRectF(749, 599, 422, 422), 1440, -1440));
+    VESPERA_OUTLINE_COMPARE(recorded[4].slice.path, piePath(QRectF(749, 599, 422, 422), 1440, -1440), 0.1);
     VESPERA_FUZZY_COMPARE(recorded[4].slice.path.boundingRect(), QRectF(960, 599, 211, 211));
 }
 
@@ -180,7 +181,7 @@ void TestPie::spansInSixteenths()
     RecordingDevice device;
     const QVector<RecordedGauge> recorded = recordAt(moment, device);
     QCOMPARE(recorded.size(), 6);
-    VESPERA_FUZZY_COMPARE(recorded[gauge].slice.path, piePath(square(kCentres[gauge], 422), 1440, span));
+    VESPERA_OUTLINE_COMPARE(recorded[gauge].slice.path, piePath(square(kCentres[gauge], 422), 1440, span), 0.1);
 }
 
 void TestPie::numbers_data()
@@ -265,7 +266,7 @@ void TestPie::tallNarrowCell()
     const QVector<RecordedGauge> recorded = gauges(device);
     QCOMPARE(recorded.size(), 1);
     VESPERA_FUZZY_COMPARE(recorded[0].outline.rect, QRectF(10, 160, 80, 80));
-    VESPERA_FUZZY_COMPARE(recorded[0].slice.path, piePath(QRectF(15, 165, 70, 70), 1440, -1440));
+    VESPERA_OUTLINE_COMPARE(recorded[0].slice.path, piePath(QRectF(15, 165, 70, 70), 1440, -1440), 0.1);
     QCOMPARE(textOf(recorded[0]), QStringLiteral("7"));
 }
 

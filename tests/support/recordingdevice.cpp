@@ -1,10 +1,15 @@
 #include "support/recordingdevice.h"
 
+#include <QLineF>
 #include <QPixmap>
+#include <QPolygonF>
 #include <QRegion>
 #include <QTextItem>
 
 #include <QtMath>
+
+#include <cmath>
+#include <limits>
 
 namespace testsupport {
 
@@ -463,6 +468,82 @@ bool fuzzyEqual(const QPainterPath& a, const QPainterPath& b, qreal tolerance)
             return false;
     }
     return true;
+}
+
+namespace {
+
+// The path as lines no longer than a pixel: each curve cut into as many pieces as its control polygon is long.
+QVector<QPolygonF> polylinesOf(const QPainterPath& path)
+{
+    constexpr qreal kStep = 1.0;
+    QVector<QPolygonF> result;
+    const auto add = [&](const QPointF& to, auto pointAt, qreal length) {
+        const int steps = qMax(1, int(std::ceil(length / kStep)));
+        for (int k = 1; k <= steps; ++k)
+            result.last() << pointAt(qreal(k) / steps);
+        result.last().last() = to;
+    };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        const QPointF point(element.x, element.y);
+        if (element.isMoveTo() || result.isEmpty()) {
+            result.append(QPolygonF(QVector<QPointF>{point}));
+        } else if (element.isLineTo()) {
+            const QPointF from = result.last().last();
+            add(point, [&](qreal t) { return from + t * (point - from); }, QLineF(from, point).length());
+        } else if (element.isCurveTo() && i + 2 < path.elementCount()) {
+            const QPointF p0 = result.last().last();
+            const QPointF p1 = point;
+            const QPointF p2(path.elementAt(i + 1).x, path.elementAt(i + 1).y);
+            const QPointF p3(path.elementAt(i + 2).x, path.elementAt(i + 2).y);
+            const auto at = [&](qreal t) {
+                const qreal u = 1 - t;
+                return u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
+            };
+            const qreal hull = QLineF(p0, p1).length() + QLineF(p1, p2).length() + QLineF(p2, p3).length();
+            add(p3, at, hull);
+            i += 2;
+        }
+    }
+    return result;
+}
+
+qreal distanceToSegment(const QPointF& point, const QPointF& a, const QPointF& b)
+{
+    const QPointF ab = b - a;
+    const qreal lengthSquared = QPointF::dotProduct(ab, ab);
+    const qreal t = lengthSquared > 0 ? qBound<qreal>(0, QPointF::dotProduct(point - a, ab) / lengthSquared, 1) : 0;
+    return QLineF(point, a + t * ab).length();
+}
+
+// The greatest distance from a point of from to the nearest of onto.
+qreal farthestFrom(const QVector<QPolygonF>& from, const QVector<QPolygonF>& onto)
+{
+    qreal farthest = 0;
+    for (const QPolygonF& line : from) {
+        for (const QPointF& point : line) {
+            qreal nearest = std::numeric_limits<qreal>::infinity();
+            for (const QPolygonF& other : onto) {
+                if (other.size() == 1)
+                    nearest = qMin(nearest, QLineF(point, other.first()).length());
+                for (int k = 1; k < other.size(); ++k)
+                    nearest = qMin(nearest, distanceToSegment(point, other[k - 1], other[k]));
+            }
+            farthest = qMax(farthest, nearest);
+        }
+    }
+    return farthest;
+}
+
+} // namespace
+
+qreal outlineDistance(const QPainterPath& a, const QPainterPath& b)
+{
+    const QVector<QPolygonF> lineA = polylinesOf(a);
+    const QVector<QPolygonF> lineB = polylinesOf(b);
+    if (lineA.isEmpty() != lineB.isEmpty())
+        return std::numeric_limits<qreal>::infinity();
+    return qMax(farthestFrom(lineA, lineB), farthestFrom(lineB, lineA));
 }
 
 QString describe(qreal value)

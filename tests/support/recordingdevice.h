@@ -149,6 +149,20 @@ bool fuzzyEqual(const QRectF& a, const QRectF& b, qreal tolerance = 1e-9);
 bool fuzzyEqual(const QTransform& a, const QTransform& b, qreal tolerance = 1e-9);
 /// Returns true when both paths have the same element types and fuzzily equal points.
 bool fuzzyEqual(const QPainterPath& a, const QPainterPath& b, qreal tolerance = 1e-9);
+/// Returns how far the two paths' outlines lie apart at most: the distance from the point of either that
+/// lies farthest from the other. Near 0 for the same shape built from other curves.
+qreal outlineDistance(const QPainterPath& a, const QPainterPath& b);
+
+/// Checks that two paths draw the same shape, their outlines at most tolerance apart.
+#define VESPERA_OUTLINE_COMPARE(actual, expected, tolerance)                                                           \
+    do {                                                                                                               \
+        const qreal vesperaDistance = testsupport::outlineDistance((actual), (expected));                              \
+        QVERIFY2(vesperaDistance <= (tolerance),                                                                       \
+                 qPrintable(QStringLiteral("%1 lies %2 from %3: %4, expected %5")                                      \
+                                .arg(QStringLiteral(#actual), testsupport::describe(vesperaDistance),                  \
+                                     QStringLiteral(#expected), testsupport::describe(actual),                         \
+                                     testsupport::describe(expected))));                                               \
+    } while (false)
 
 /// Returns a readable form for failure messages.
 QString describe(qreal value);
