@@ -29,6 +29,8 @@ struct DigitGlyphs
     bool uniform = false;
     QRawFont raw;
     std::array<quint32, 10> glyph{};
+    // Each digit's ink around its origin, as the line's glyphs have it: worked out once, not every second.
+    std::array<QRectF, 10> ink{};
 };
 
 struct DigitsKey
@@ -102,6 +104,8 @@ DigitGlyphs measure(const QFont& font, const QPaintDevice* device, const QString
     }
     result.uniform = true;
     result.raw = runs[0].rawFont();
+    for (int digit = 0; digit < 10; ++digit)
+        result.ink[size_t(digit)] = result.raw.boundingRect(result.glyph[size_t(digit)]);
     return result;
 }
 
@@ -145,31 +149,32 @@ std::optional<textfit::Line> swapped(const textfit::Line& laid, const QString& l
     std::sort(neighbours.begin(), neighbours.end());
     const QGlyphRun& run = laid.runs.first();
     QVector<quint32> glyphs = run.glyphIndexes();
-    if (glyphs.size() != text.size())
+    if (glyphs.size() != text.size() || laid.glyphs.size() != text.size())
         return std::nullopt;
     const DigitGlyphs& digits = digitGlyphs(laid.font, device, neighbours);
     if (!digits.uniform || digits.raw != run.rawFont())
         return std::nullopt;
+    textfit::Line line = laid;
+    line.ink = QRectF();
     for (int i = 0; i < text.size(); ++i) {
         if (glyphs[i] == 0)
             return std::nullopt;
-        if (!isDigit(text[i]))
-            continue;
-        // The laid line's own glyph there must be its digit's, which also says glyphs and characters pair up.
-        if (glyphs[i] != digits.glyph[laidText[i].unicode() - '0'])
-            return std::nullopt;
-        glyphs[i] = digits.glyph[text[i].unicode() - '0'];
-    }
-    textfit::Line line = laid;
-    QGlyphRun changed = run;
-    changed.setGlyphIndexes(glyphs);
-    line.runs = {changed};
-    line.glyphs = textfit::glyphsOf(line.runs);
-    line.ink = QRectF();
-    for (const textfit::Glyph& glyph : line.glyphs) {
+        textfit::Glyph& glyph = line.glyphs[i];
+        if (isDigit(text[i])) {
+            // The laid line's own glyph there must be its digit's, which also says glyphs and characters pair up.
+            if (glyphs[i] != digits.glyph[size_t(laidText[i].unicode() - '0')])
+                return std::nullopt;
+            const size_t digit = size_t(text[i].unicode() - '0');
+            glyphs[i] = digits.glyph[digit];
+            glyph.index = glyphs[i];
+            glyph.ink = digits.ink[digit].translated(glyph.position);
+        }
         if (!glyph.ink.isEmpty())
             line.ink |= glyph.ink;
     }
+    QGlyphRun changed = run;
+    changed.setGlyphIndexes(glyphs);
+    line.runs = {changed};
     // Glyphs that no longer fit make the line smaller: that is fitting's to work out.
     if (line.ink.isEmpty() || !room.contains(line.ink))
         return std::nullopt;
