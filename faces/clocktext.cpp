@@ -35,7 +35,11 @@ QString kept(const Value& value, const QString& format)
 
 QString timeText(const QTime& time, const QString& format)
 {
-    return kept(time, format);
+    // Only 'z' shows the milliseconds: without it, every moment of a second has that second's text, and the
+    // frame's next wake, asked about a moment a little later, finds it kept.
+    if (format.contains(QLatin1Char('z')) || !time.isValid())
+        return kept(time, format);
+    return kept(QTime(time.hour(), time.minute(), time.second()), format);
 }
 
 QString dateText(const QDate& date, const QString& format)

@@ -1,4 +1,5 @@
 #include "clock/clockreading.h"
+#include "faces/clocktext.h"
 #include "faces/qtvisualdate.h"
 #include "faces/qtvisualdatetime.h"
 #include "faces/qtvisualtime.h"
@@ -39,6 +40,8 @@ private slots:
     void hugeTextShrinksIntoItsRectangle();
     void invalidColourDrawsBlack();
     void renderedFrameAgrees();
+    void keptTextsAreTheToolkits_data();
+    void keptTextsAreTheToolkits();
 };
 
 void TestTextFaces::init()
@@ -241,6 +244,28 @@ void TestTextFaces::renderedFrameAgrees()
     }
     QVERIFY(inside[0] > 50);
     QVERIFY(inside[1] > 50);
+}
+
+void TestTextFaces::keptTextsAreTheToolkits_data()
+{
+    QTest::addColumn<QString>("format");
+
+    QTest::newRow("hours to seconds") << QStringLiteral("hh:mm:ss");
+    QTest::newRow("milliseconds") << QStringLiteral("hh:mm:ss.zzz");
+    QTest::newRow("a tenth of a second") << QStringLiteral("s.z");
+    QTest::newRow("in quotes") << QStringLiteral("'zone' h AP");
+    QTest::newRow("the time zone") << QStringLiteral("h:mm:ss AP t");
+}
+
+void TestTextFaces::keptTextsAreTheToolkits()
+{
+    // A time's text is kept for the moments that show the same, and for those only: milliseconds apart, the
+    // same text unless the format shows them; a second on, another text.
+    QFETCH(QString, format);
+    const QTime first(23, 59, 58, 120);
+    for (const QTime& time : {first, first.addMSecs(1), first.addMSecs(870), first.addMSecs(880), first,
+                              first.addMSecs(-120), QTime(0, 0)})
+        QCOMPARE(clocktext::timeText(time, format), time.toString(format));
 }
 
 VESPERA_TEST_MAIN(TestTextFaces)
