@@ -50,12 +50,32 @@ QTransform faceToImage(const QRect& place, qreal ratio)
     return transform;
 }
 
-// The image pixels a part's area may touch.
-QRegion partRegion(const QTransform& toImage, const QRectF& area)
+// The image pixels a part's area may touch, added to rects.
+void addPartRect(QVector<QRect>& rects, const QTransform& toImage, const QRectF& area)
 {
     if (area.isEmpty())
-        return QRegion();
-    return toImage.mapRect(area).toAlignedRect().adjusted(-kPartMargin, -kPartMargin, kPartMargin, kPartMargin);
+        return;
+    rects.append(toImage.mapRect(area).toAlignedRect().adjusted(-kPartMargin, -kPartMargin, kPartMargin, kPartMargin));
+}
+
+// The union of the rectangles, joined in pairs, then the pairs in pairs: adding hundreds of overlapping parts
+// one by one to a region that grows with each costs milliseconds, as when every sector of a gauge changes.
+QRegion unionOf(const QVector<QRect>& rects)
+{
+    QVector<QRegion> regions;
+    regions.reserve(rects.size());
+    for (const QRect& rect : rects)
+        regions.append(QRegion(rect));
+    while (regions.size() > 1) {
+        QVector<QRegion> joined;
+        joined.reserve((regions.size() + 1) / 2);
+        for (int i = 0; i + 1 < regions.size(); i += 2)
+            joined.append(regions[i] | regions[i + 1]);
+        if (regions.size() % 2 == 1)
+            joined.append(regions.last());
+        regions.swap(joined);
+    }
+    return regions.isEmpty() ? QRegion() : regions.first();
 }
 
 } // namespace
@@ -72,24 +92,25 @@ QRegion FrameComposer::changedRegion(const QSize& size, const QVector<QtVisual::
         // The face moved (screen care): every pixel it drew lies in its old parts, every pixel it draws in
         // its new ones, and the background under both stays where it is.
         const QTransform toOldImage = faceToImage(m_faceRect, ratio);
-        QRegion moved;
+        QVector<QRect> rects;
+        rects.reserve(m_parts.size() + parts.size());
         for (const QtVisual::Part& part : m_parts)
-            moved += partRegion(toOldImage, part.area);
+            addPartRect(rects, toOldImage, part.area);
         for (const QtVisual::Part& part : parts)
-            moved += partRegion(toImage, part.area);
-        moved &= whole;
+            addPartRect(rects, toImage, part.area);
+        const QRegion moved = unionOf(rects) & whole;
         return areaOf(moved) * kWholeFrameShare > areaOf(whole) ? whole : moved;
     }
     if (parts.size() != m_parts.size())
         return whole;
-    QRegion changed;
+    QVector<QRect> rects;
     for (int i = 0; i < parts.size(); ++i) {
         if (parts[i].appearance == m_parts[i].appearance)
             continue;
-        for (const QRectF& area : {m_parts[i].area, parts[i].area})
-            changed += partRegion(toImage, area);
+        addPartRect(rects, toImage, m_parts[i].area);
+        addPartRect(rects, toImage, parts[i].area);
     }
-    changed &= whole;
+    const QRegion changed = unionOf(rects) & whole;
     return areaOf(changed) * kWholeFrameShare > areaOf(whole) ? whole : changed;
 }
 

@@ -5,6 +5,7 @@
 #include <QtMath>
 
 #include <cmath>
+#include <vector>
 
 namespace sectorarc {
 
@@ -22,12 +23,53 @@ struct ArcPoint
     QPointF along;
 };
 
-ArcPoint arcPoint(const QPointF& centre, double rx, double ry, double degrees)
+// The cosine and sine of an angle; those of the sector boundaries worked out once, as a gauge's arcs ask for
+// them every frame.
+struct Direction
+{
+    double c = 0;
+    double s = 0;
+};
+
+Direction directionOf(double degrees)
 {
     const double radians = qDegreesToRadians(degrees);
-    const double c = std::cos(radians);
-    const double s = std::sin(radians);
-    return {QPointF(centre.x() + rx * c, centre.y() - ry * s), QPointF(-rx * s, -ry * c)};
+    return {std::cos(radians), std::sin(radians)};
+}
+
+// Boundaries two turns either way: an arc may start anywhere within a turn and sweep one more.
+constexpr int kBoundaries = int(2 * kTurn / kSectorDegrees);
+
+Direction directionAt(double degrees)
+{
+    static const std::vector<Direction> boundaries = [] {
+        std::vector<Direction> result;
+        for (int k = -kBoundaries; k <= kBoundaries; ++k)
+            result.push_back(directionOf(k * kSectorDegrees));
+        return result;
+    }();
+    const double sectors = degrees / kSectorDegrees;
+    if (sectors == std::floor(sectors) && std::abs(sectors) <= kBoundaries)
+        return boundaries[size_t(int(sectors) + kBoundaries)];
+    return directionOf(degrees);
+}
+
+ArcPoint arcPoint(const QPointF& centre, double rx, double ry, double degrees)
+{
+    const Direction direction = directionAt(degrees);
+    return {QPointF(centre.x() + rx * direction.c, centre.y() - ry * direction.s),
+            QPointF(-rx * direction.s, -ry * direction.c)};
+}
+
+// How far a curve's control points lie along the arc's direction at either end, for a curve over the angle.
+double reachOver(double degrees)
+{
+    static const double wholeSector = 4.0 / 3.0 * std::tan(qDegreesToRadians(kSectorDegrees) / 4.0);
+    if (degrees == kSectorDegrees)
+        return wholeSector;
+    if (degrees == -kSectorDegrees)
+        return -wholeSector;
+    return 4.0 / 3.0 * std::tan(qDegreesToRadians(degrees) / 4.0);
 }
 
 // The curve from one angle to the other, which stays within a ten-millionth of the radius of the ellipse
@@ -36,7 +78,7 @@ void curveTo(QPainterPath& path, const QPointF& centre, double rx, double ry, do
 {
     const ArcPoint start = arcPoint(centre, rx, ry, from);
     const ArcPoint end = arcPoint(centre, rx, ry, to);
-    const double reach = 4.0 / 3.0 * std::tan(qDegreesToRadians(to - from) / 4.0);
+    const double reach = reachOver(to - from);
     path.cubicTo(start.at + reach * start.along, end.at - reach * end.along, end.at);
 }
 
@@ -91,6 +133,8 @@ QPainterPath pie(const QRectF& rect, int startAngle, int spanAngle)
     }
     const QRectF square = rect.normalized();
     QPainterPath path;
+    // The centre, the line out, three elements a curve for a turn of sectors, and the line back.
+    path.reserve(3 + 3 * (kBoundaries / 2 + 1));
     path.moveTo(square.center());
     arcTo(path, square, start / double(kSixteenths), spanAngle / double(kSixteenths));
     path.closeSubpath();
