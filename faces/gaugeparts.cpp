@@ -4,10 +4,7 @@
 #include "faces/sectorarc.h"
 #include "faces/textdrawing.h"
 
-#include <QtMath>
-
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace gaugeparts {
@@ -19,26 +16,8 @@ constexpr double kQuarter = 90.0;
 constexpr double kEdge = 1.0;
 
 constexpr int kSectors = 60;
-
-// Where each sector boundary points, clockwise from 12 o'clock: sine and cosine, worked out once.
-struct Direction
-{
-    double x = 0;
-    double y = 0;
-};
-
-const std::array<Direction, kSectors + 1>& boundaries()
-{
-    static const std::array<Direction, kSectors + 1> directions = [] {
-        std::array<Direction, kSectors + 1> result;
-        for (int i = 0; i <= kSectors; ++i) {
-            const double radians = qDegreesToRadians(i * sectorarc::kSectorDegrees);
-            result[size_t(i)] = {std::sin(radians), -std::cos(radians)};
-        }
-        return result;
-    }();
-    return directions;
-}
+// The sector boundary at 12 o'clock, counted from 3 o'clock.
+constexpr int kTwelveOClock = 15;
 
 } // namespace
 
@@ -76,7 +55,6 @@ QVector<QtVisual::Part> sectorParts(const QRectF& square, double innerRadius, in
     // Most pieces are empty or filled whole: they share one text each.
     static const QString empty = QStringLiteral("empty");
     static const QString whole = QStringLiteral("whole");
-    const std::array<Direction, kSectors + 1>& directions = boundaries();
     const QPointF centre = square.center();
     const double outerRadius = 0.5 * square.width();
     const double filled = sectorarc::snapped(span);
@@ -95,14 +73,15 @@ QVector<QtVisual::Part> sectorParts(const QRectF& square, double innerRadius, in
         const double low = i * sectorarc::kSectorDegrees;
         const double high = low + sectorarc::kSectorDegrees;
         const QString text = filled <= low ? empty : filled >= high ? whole : exactText(filled);
-        const Direction& first = directions[size_t(i)];
-        const Direction& last = directions[size_t(i) + 1];
+        // Clockwise from 12 o'clock, where the arcs go counter-clockwise from 3.
+        const QPointF first = sectorarc::boundaryPoint(kTwelveOClock - i);
+        const QPointF last = sectorarc::boundaryPoint(kTwelveOClock - i - 1);
         for (int ring = 0; ring < rings; ++ring) {
             const double near = innerRadius + ring * ringWidth;
             const double far = near + ringWidth;
             // No sector reaches across 12, 3, 6 or 9 o'clock: its corners bound it.
-            const double xs[4] = {near * first.x, far * first.x, near * last.x, far * last.x};
-            const double ys[4] = {near * first.y, far * first.y, near * last.y, far * last.y};
+            const double xs[4] = {near * first.x(), far * first.x(), near * last.x(), far * last.x()};
+            const double ys[4] = {near * first.y(), far * first.y(), near * last.y(), far * last.y()};
             const auto [left, right] = std::minmax({xs[0], xs[1], xs[2], xs[3]});
             const auto [top, bottom] = std::minmax({ys[0], ys[1], ys[2], ys[3]});
             parts.append({QRectF(centre.x() + left, centre.y() + top, right - left, bottom - top), text});

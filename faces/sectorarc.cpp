@@ -84,6 +84,12 @@ void curveTo(QPainterPath& path, const QPointF& centre, double rx, double ry, do
 
 } // namespace
 
+QPointF boundaryPoint(int k)
+{
+    const Direction direction = directionAt(k * kSectorDegrees);
+    return QPointF(direction.c, -direction.s);
+}
+
 double snapped(double degrees)
 {
     const double sectors = degrees / kSectorDegrees;

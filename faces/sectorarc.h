@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointF>
+
 class QPainterPath;
 class QRectF;
 
@@ -16,6 +18,10 @@ constexpr double kSectorDegrees = 6.0;
 /// Returns degrees, or the sector boundary when degrees lies within a billionth of a sector of it: 360 × 7
 /// / 60 computes to a hair beyond 42, and an arc that ends there ends where one of 42 degrees ends.
 double snapped(double degrees);
+
+/// Returns the point sector boundary k (k sectors counter-clockwise from 3 o'clock) marks on a circle of radius
+/// 1 around the origin, y downwards, as the arcs place it.
+QPointF boundaryPoint(int k);
 
 /// Appends what QPainterPath::arcTo appends: a line to the start of the arc of the ellipse inside rect from
 /// startAngle by sweepLength degrees (counted from 3 o'clock, counter-clockwise for a positive sweep, at most

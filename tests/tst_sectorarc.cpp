@@ -165,10 +165,8 @@ void TestSectorArc::followsTheEllipse()
     // Every curve stays on the ellipse (the toolkit's own stray by three parts in ten thousand).
     for (const Curve& curve : found) {
         for (int k = 0; k <= 8; ++k) {
-            const double t = k / 8.0;
-            const double u = 1 - t;
-            const QPointF point = u * u * u * curve.points[0] + 3 * u * u * t * curve.points[1]
-                + 3 * u * t * t * curve.points[2] + t * t * t * curve.points[3];
+            const QPointF point = testsupport::curvePoint(curve.points[0], curve.points[1], curve.points[2],
+                                                          curve.points[3], k / 8.0);
             QVERIFY2(qAbs(ellipseValue(rect, point) - 1) < 1e-6, qPrintable(testsupport::describe(point)));
         }
     }

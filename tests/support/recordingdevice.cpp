@@ -470,6 +470,12 @@ bool fuzzyEqual(const QPainterPath& a, const QPainterPath& b, qreal tolerance)
     return true;
 }
 
+QPointF curvePoint(const QPointF& p0, const QPointF& p1, const QPointF& p2, const QPointF& p3, qreal t)
+{
+    const qreal u = 1 - t;
+    return u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
+}
+
 namespace {
 
 // The path as lines no longer than a pixel: each curve cut into as many pieces as its control polygon is long.
@@ -496,10 +502,7 @@ QVector<QPolygonF> polylinesOf(const QPainterPath& path)
             const QPointF p1 = point;
             const QPointF p2(path.elementAt(i + 1).x, path.elementAt(i + 1).y);
             const QPointF p3(path.elementAt(i + 2).x, path.elementAt(i + 2).y);
-            const auto at = [&](qreal t) {
-                const qreal u = 1 - t;
-                return u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
-            };
+            const auto at = [&](qreal t) { return curvePoint(p0, p1, p2, p3, t); };
             const qreal hull = QLineF(p0, p1).length() + QLineF(p1, p2).length() + QLineF(p2, p3).length();
             add(p3, at, hull);
             i += 2;

@@ -138,6 +138,8 @@ QPointF pathEnd(const QPainterPath& path);
 QVector<QPointF> pathMoveTos(const QPainterPath& path);
 /// Returns the end points of the straight segments, as lines from the previous point.
 QVector<QLineF> pathLines(const QPainterPath& path);
+/// Returns the point at t (0 to 1) along the cubic curve from p0 to p3 with control points p1 and p2.
+QPointF curvePoint(const QPointF& p0, const QPointF& p1, const QPointF& p2, const QPointF& p3, qreal t);
 
 // Exact geometry comparison with a relative tolerance that also works around zero.
 
