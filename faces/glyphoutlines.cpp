@@ -79,6 +79,36 @@ bool laidFromKept(QPainter* painter, const FilledKey& key, const QPainterPath& p
     return true;
 }
 
+// Glyphs that shade no pixel in common, filled one after the other, give the pixels of their outlines filled
+// as one path: each cluster of glyphs whose pixels may touch is filled, and kept, on its own. A turning second
+// then finds its digit's pixels kept although the digits beside it, which its edge may reach, changed.
+struct Cluster
+{
+    QPainterPath path;
+    QRect pixels;
+    QVector<quint32> glyphs;
+    QVector<quint64> places;
+};
+
+// Adds a glyph to the clusters, joining it with every cluster whose pixels its own may touch.
+void addGlyph(QVector<Cluster>& clusters, Cluster glyph)
+{
+    for (int c = clusters.size() - 1; c >= 0; --c) {
+        const Cluster& other = clusters[c];
+        if (!other.pixels.intersects(glyph.pixels))
+            continue;
+        // Joined in the line's order, so that the same glyphs in the same places make the same key.
+        Cluster joined = other;
+        joined.path.addPath(glyph.path);
+        joined.pixels |= glyph.pixels;
+        joined.glyphs += glyph.glyphs;
+        joined.places += glyph.places;
+        glyph = joined;
+        clusters.remove(c);
+    }
+    clusters.append(glyph);
+}
+
 // The toolkit places glyphs in whole 64ths of a pixel, dropping the rest of a position towards zero.
 qreal toolkitPlace(qreal position)
 {
@@ -98,9 +128,8 @@ bool drawnAsOutlines(const QRawFont& font, const QTransform& transform)
 bool draw(QPainter* painter, const QRawFont& font, const QVector<quint32>& glyphs, const QVector<QPointF>& positions,
           const QFont& requested)
 {
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    FilledKey key{font, glyphs, {}, 0, 0};
+    const QTransform toDevice = painter->deviceTransform();
+    QVector<Cluster> clusters;
     for (int g = 0; g < glyphs.size() && g < positions.size(); ++g) {
         const QPainterPath outline = outlineOf(font, glyphs[g]);
         if (outline.isEmpty()) {
@@ -109,10 +138,16 @@ bool draw(QPainter* painter, const QRawFont& font, const QVector<quint32>& glyph
             continue;
         }
         const QPointF place(toolkitPlace(positions[g].x()), toolkitPlace(positions[g].y()));
-        path.addPath(outline.translated(place));
-        key.places << exactBits(place.x()) << exactBits(place.y());
+        Cluster glyph;
+        glyph.path = outline.translated(place);
+        glyph.path.setFillRule(Qt::WindingFill);
+        // The control points hold the outline: no pixel outside their box is shaded.
+        glyph.pixels = toDevice.mapRect(glyph.path.controlPointRect()).toAlignedRect();
+        glyph.glyphs << glyphs[g];
+        glyph.places << exactBits(place.x()) << exactBits(place.y());
+        addGlyph(clusters, glyph);
     }
-    if (path.isEmpty())
+    if (clusters.isEmpty())
         return true;
     // As the toolkit fills glyph outlines: antialiased when text is, unless the font asks for none.
     const bool wasAntialiased = painter->testRenderHint(QPainter::Antialiasing);
@@ -120,10 +155,13 @@ bool draw(QPainter* painter, const QRawFont& font, const QVector<quint32>& glyph
                            wasAntialiased
                                || (painter->testRenderHint(QPainter::TextAntialiasing)
                                    && !(requested.styleStrategy() & QFont::NoAntialias)));
-    key.colour = quint64(painter->pen().color().rgba64());
-    key.hints = int(painter->renderHints());
-    if (!laidFromKept(painter, key, path))
-        painter->fillPath(path, painter->pen().brush());
+    const quint64 colour = quint64(painter->pen().color().rgba64());
+    const int hints = int(painter->renderHints());
+    for (const Cluster& cluster : qAsConst(clusters)) {
+        const FilledKey key{font, cluster.glyphs, cluster.places, colour, hints};
+        if (!laidFromKept(painter, key, cluster.path))
+            painter->fillPath(cluster.path, painter->pen().brush());
+    }
     painter->setRenderHint(QPainter::Antialiasing, wasAntialiased);
     return true;
 }

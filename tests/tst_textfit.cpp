@@ -341,6 +341,13 @@ void TestTextFit::largeGlyphsLookAsDrawTextDrawsThem_data()
     // A turning second draws only the glyphs that reach into the clip.
     QTest::newRow("clipped") << pixelFont(QStringLiteral("DejaVu Sans"), 180) << time << QTransform()
                              << QRect(700, 100, 300, 200);
+    // Glyphs drawn into each other's pixels are filled together, those apart each on its own.
+    QFont tight = pixelFont(QStringLiteral("DejaVu Sans"), 180);
+    tight.setLetterSpacing(QFont::PercentageSpacing, 60);
+    QTest::newRow("glyphs overlapping") << tight << time << QTransform() << QRect();
+    QTest::newRow("glyphs overlapping, clipped") << tight << time << QTransform() << QRect(600, 100, 260, 200);
+    QTest::newRow("glyphs overlapping, scaled and moved")
+        << tight << time << QTransform::fromTranslate(-40.29, 3.55).scale(0.75, 0.75) << QRect();
 }
 
 void TestTextFit::largeGlyphsLookAsDrawTextDrawsThem()
