@@ -69,10 +69,12 @@ bool laidFromKept(QPainter* painter, const FilledKey& key, const QPainterPath& p
     const QRect box = keptpixels::boxAround(path.controlPointRect());
     if (brush.style() != Qt::SolidPattern || !keptpixels::laysExactly(painter, box, &move))
         return false;
-    const auto kept = keptpixels::keptOnSecondAsk(key, kKeptLines, kKeptLineBytes, [&] {
+    const auto make = [&] {
         const auto paint = [&](QPainter* into, const QColor& colour) { into->fillPath(path, colour); };
         return keptpixels::keep(box, brush.color(), painter->renderHints(), paint);
-    });
+    };
+    // Glyphs drawn again in part are a clock's turning digits, and those beside them: they come back.
+    const auto kept = keptpixels::keptOnSecondAsk(key, kKeptLines, kKeptLineBytes, make, painter->hasClipping());
     if (!kept)
         return false;
     keptpixels::lay(painter, *kept, move);

@@ -90,10 +90,12 @@ qint64& keptBytes()
 /// Returns the pixels kept for the drawing that key names, or nothing, and the drawing is drawn itself. The
 /// pixels are kept (by make, which returns a shared pointer to them, whose size bytesOf tells) the second
 /// time the drawing is asked for, so that a drawing shown once (the time of day, a first frame) costs no
-/// more; a table that would hold more drawings or bytes is emptied.
+/// more, or the first time where atFirstAsk says it will be asked for again; a table that would hold more
+/// drawings or bytes is emptied.
 template <typename Key, typename Make,
           typename Value = std::remove_const_t<typename std::invoke_result_t<Make>::element_type>>
-std::shared_ptr<const Value> keptOnSecondAsk(const Key& key, int drawings, qint64 bytes, Make make)
+std::shared_ptr<const Value> keptOnSecondAsk(const Key& key, int drawings, qint64 bytes, Make make,
+                                             bool atFirstAsk = false)
 {
     using Kept = KeptOf<Value>;
     QHash<Key, Kept>& kept = keptUntilExit<Key, Kept>();
@@ -102,10 +104,13 @@ std::shared_ptr<const Value> keptOnSecondAsk(const Key& key, int drawings, qint6
         held = 0;
     auto found = kept.find(key);
     if (found == kept.end()) {
-        if (kept.size() >= drawings)
+        if (kept.size() >= drawings) {
             kept.clear();
-        kept.insert(key, Kept{1, nullptr});
-        return nullptr;
+            held = 0;
+        }
+        found = kept.insert(key, Kept{1, nullptr});
+        if (!atFirstAsk)
+            return nullptr;
     }
     if (found->asks == 1) {
         // A drawing whose pixels cannot be kept is not tried again.
