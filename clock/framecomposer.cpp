@@ -183,9 +183,13 @@ int FrameComposer::msecsToNextCheck(const QDateTime& moment, const Settings& set
 {
     // One millisecond into the next second, so that the reading then is already the new one.
     const int toNextSecond = 1000 - moment.time().msec() + 1;
+    if (toNextSecond <= kFrameIntervalMs)
+        return toNextSecond;
+    // Whether the face shows finer steps is asked of the wall clock's reading taken as UTC: a step of local
+    // time converts to the time zone and back, and the C library looks at the zone's file each time.
+    const QDateTime wallClock(moment.date(), moment.time(), Qt::UTC);
     const QtVisual* visual = face(settings);
-    if (toNextSecond > kFrameIntervalMs
-        && visual->appearance(moment.addMSecs(kFrameIntervalMs), settings) != visual->appearance(moment, settings))
+    if (visual->appearance(wallClock.addMSecs(kFrameIntervalMs), settings) != visual->appearance(wallClock, settings))
         return kFrameIntervalMs;
     return toNextSecond;
 }

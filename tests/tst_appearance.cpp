@@ -4,6 +4,9 @@
 #include "clock/framecomposer.h"
 #include "clock/qtvisual.h"
 
+#include <QScopeGuard>
+
+#include <ctime>
 #include <memory>
 
 // When a face's picture changes: pairs of moments that must and must not give
@@ -36,6 +39,8 @@ private slots:
     void changesWhenPictureChanges_data();
     void changesWhenPictureChanges();
     void composerTellsStaleFrames();
+    void nextCheckFollowsWhatTheFaceShows_data();
+    void nextCheckFollowsWhatTheFaceShows();
 };
 
 void TestAppearance::changesWhenPictureChanges_data()
@@ -144,6 +149,52 @@ void TestAppearance::composerTellsStaleFrames()
     QVERIFY(composer.isStale(moment, other, image.size()));
     composer.invalidate();
     QVERIFY(composer.isStale(moment, settings, image.size()));
+}
+
+void TestAppearance::nextCheckFollowsWhatTheFaceShows_data()
+{
+    QTest::addColumn<QString>("timeFormat");
+    QTest::addColumn<QDateTime>("moment");
+    QTest::addColumn<int>("wait");
+
+    const QString seconds = QStringLiteral("hh:mm:ss");
+    // One millisecond into the next second, or the next frame interval where the face shows finer steps.
+    QTest::newRow("seconds") << seconds << at(2024, 5, 17, 10, 15, 30, 0) << 1001;
+    QTest::newRow("seconds, late in one") << seconds << at(2024, 5, 17, 10, 15, 30, 970) << 31;
+    QTest::newRow("minutes") << QStringLiteral("hh:mm") << at(2024, 5, 17, 10, 15, 30, 500) << 501;
+    QTest::newRow("milliseconds") << QStringLiteral("hh:mm:ss.zzz") << at(2024, 5, 17, 10, 15, 30, 500)
+                                  << FrameComposer::kFrameIntervalMs;
+    // The zone's name shown is the same a frame interval on, in summer time and out of it.
+    QTest::newRow("the time zone") << QStringLiteral("hh:mm:ss t") << at(2024, 5, 17, 10, 15, 30, 0) << 1001;
+    QTest::newRow("the time zone, winter") << QStringLiteral("hh:mm:ss t") << at(2024, 1, 17, 10, 15, 30, 0)
+                                           << 1001;
+    QTest::newRow("the hour before summer time") << seconds << at(2024, 3, 31, 1, 59, 59, 500) << 501;
+}
+
+void TestAppearance::nextCheckFollowsWhatTheFaceShows()
+{
+    QFETCH(QString, timeFormat);
+    QFETCH(QDateTime, moment);
+    QFETCH(int, wait);
+
+    // A zone with summer time, whatever the machine's: its rules need no zone files.
+    const QByteArray zone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    tzset();
+    const auto restore = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    Settings settings = Settings::defaults();
+    settings.mode = 6;
+    settings.timeFormat = timeFormat;
+    const QDateTime local(moment.date(), moment.time());
+    FrameComposer composer;
+    QCOMPARE(composer.msecsToNextCheck(local, settings), wait);
 }
 
 VESPERA_TEST_MAIN(TestAppearance)
