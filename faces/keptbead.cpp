@@ -162,10 +162,13 @@ void drawBead(QPainter* painter, const QRectF& rect, const QBrush& brush, const 
     }
     // The bead is laid from its pixels drawn alone also the first time, and kept once it comes round again:
     // the toolkit fills and strokes with another rounding than it lays pixels by, so a bead it drew and one
-    // laid from kept pixels could differ by a shade where they meet.
+    // laid from kept pixels could differ by a shade where they meet. A bead drawn in part is one a turning
+    // second added or took, or its neighbour, drawn again within seconds and again the next minute: kept at
+    // once, since its pixels are worked out either way.
     const QPainter::RenderHints hints = painter->renderHints();
     const auto make = [&] { return drawn(box, rect, brush, pen, hints); };
-    std::shared_ptr<const Bead> bead = keptpixels::keptOnSecondAsk(key, kKept, kKeptBytes, make);
+    std::shared_ptr<const Bead> bead =
+        keptpixels::keptOnSecondAsk(key, kKept, kKeptBytes, make, painter->hasClipping());
     lay(painter, bead ? *bead : *make(), move);
 }
 
