@@ -19,11 +19,19 @@ QDateTime now()
 void pin(const QDateTime& moment)
 {
     pinned() = moment;
+    emit pins()->moved();
 }
 
 void unpin()
 {
     pinned() = QDateTime();
+    emit pins()->moved();
+}
+
+Pins* pins()
+{
+    static Pins pins;
+    return &pins;
 }
 
 } // namespace clockreading

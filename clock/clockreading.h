@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QObject>
 
 namespace clockreading {
 
@@ -12,5 +13,18 @@ void pin(const QDateTime& moment);
 
 /// Makes now() follow the system clock again.
 void unpin();
+
+/// Tells when now() is pinned or let go: to a clock that reads it, as the system clock being set.
+class Pins : public QObject
+{
+    Q_OBJECT
+
+signals:
+    /// Tells that now() reads another clock or another moment from now on.
+    void moved();
+};
+
+/// Returns what tells of pin() and unpin().
+Pins* pins();
 
 } // namespace clockreading

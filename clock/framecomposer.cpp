@@ -179,19 +179,31 @@ void FrameComposer::paint(QPainter* painter, const QRegion& region)
     painter->restore();
 }
 
-int FrameComposer::msecsToNextCheck(const QDateTime& moment, const Settings& settings)
+int FrameComposer::msecsToNextCheck(const QDateTime& moment, const Settings& settings, int longestMs)
 {
     // One millisecond into the next second, so that the reading then is already the new one.
-    const int toNextSecond = 1000 - moment.time().msec() + 1;
+    const int toNextSecond = kSecondMs - moment.time().msec() + 1;
     if (toNextSecond <= kFrameIntervalMs)
         return toNextSecond;
     // Whether the face shows finer steps is asked of the wall clock's reading taken as UTC: a step of local
     // time converts to the time zone and back, and the C library looks at the zone's file each time.
     const QDateTime wallClock(moment.date(), moment.time(), Qt::UTC);
     const QtVisual* visual = face(settings);
-    if (visual->appearance(wallClock.addMSecs(kFrameIntervalMs), settings) != visual->appearance(wallClock, settings))
+    const QString shown = visual->appearance(wallClock, settings);
+    if (visual->appearance(wallClock.addMSecs(kFrameIntervalMs), settings) != shown)
         return kFrameIntervalMs;
-    return toNextSecond;
+    // The first turn of a second that shows something else: a face of minutes or of the date alone sleeps
+    // until its minute or a minute has gone, rather than waking each second to find nothing changed.
+    int wait = toNextSecond;
+    while (wait + kSecondMs - 1 <= longestMs && visual->appearance(wallClock.addMSecs(wait), settings) == shown)
+        wait += kSecondMs;
+    // The face's place moves with the minutes since the epoch.
+    if (settings.drift && wait > toNextSecond) {
+        constexpr qint64 kMinuteMs = 60 * kSecondMs;
+        const qint64 intoMinute = ((moment.toMSecsSinceEpoch() % kMinuteMs) + kMinuteMs) % kMinuteMs;
+        wait = int(qMin<qint64>(wait, kMinuteMs - intoMinute + 1));
+    }
+    return wait;
 }
 
 void FrameComposer::invalidate()

@@ -33,6 +33,11 @@ void PictureWatch::rewatch()
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &PictureWatch::fileChanged);
 }
 
+bool PictureWatch::isWatching() const
+{
+    return m_fileName.isEmpty() || (m_watcher && !m_watcher->directories().isEmpty());
+}
+
 void PictureWatch::fileChanged()
 {
     // An editor's save replaces the file, which ends the watch of the old one:

@@ -18,6 +18,9 @@ public:
     /// Watches this file from now on, and no other; an empty name watches nothing.
     void watch(const QString& fileName);
 
+    /// Returns whether a change to the file would be told: no file is watched, or its folder is.
+    bool isWatching() const;
+
 signals:
     /// Tells that the file, or the folder holding it, changed.
     void changed();

@@ -1,6 +1,7 @@
 #include "clock/qtclock.h"
 
 #include "clock/clockreading.h"
+#include "platform/wallclockwatch.h"
 #include "platform/windowpixels.h"
 
 #include <QGuiApplication>
@@ -34,6 +35,14 @@ QtClock::QtClock(QWidget* parent, Qt::WindowFlags flags, Showing showing)
     if (isAnimated()) {
         m_pictureWatch = new PictureWatch(this);
         connect(m_pictureWatch, &PictureWatch::changed, this, &QtClock::checkFrame);
+        m_wallClockWatch = new platform::WallClockWatch(this);
+        // A clock not yet shown looks at the time when it is.
+        const auto clockSet = [this] {
+            if (m_wakeTimer.isActive())
+                checkFrame();
+        };
+        connect(m_wallClockWatch, &platform::WallClockWatch::changed, this, clockSet);
+        connect(clockreading::pins(), &clockreading::Pins::moved, this, clockSet);
     }
 }
 
@@ -131,8 +140,12 @@ void QtClock::checkFrame()
         else
             update();
     }
+    // Until what the face shows changes, where a clock or zone set and a picture file's change are heard of;
+    // otherwise a second at most, so that they show within one.
+    const bool hears = m_wallClockWatch->hearsChanges() && m_pictureWatch->isWatching();
+    const int longest = hears ? FrameComposer::kLongestWaitMs : FrameComposer::kSecondMs;
     // Precise, so that the shown second turns with the wall clock's rather than up to 5 % later.
-    m_wakeTimer.start(m_composer.msecsToNextCheck(moment, m_settings), Qt::PreciseTimer, this);
+    m_wakeTimer.start(m_composer.msecsToNextCheck(moment, m_settings, longest), Qt::PreciseTimer, this);
 }
 
 void QtClock::paintEvent(QPaintEvent* event)

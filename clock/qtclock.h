@@ -11,11 +11,12 @@
 #include <memory>
 
 namespace platform {
+class WallClockWatch;
 class WindowPixels;
 }
 
-/// The widget that shows the clock: wakes when its picture may change (the wall clock's next second, a
-/// finer step of the face, a changed setting or picture file), renders a frame at screen width, never of more
+/// The widget that shows the clock: wakes when its picture may change (the wall clock's turn to something the
+/// face shows, a finer step of the face, a changed setting or picture file, a clock or time zone set), renders a frame at screen width, never of more
 /// pixels than the screen, into an off-screen image only when the picture would change, and stretches that
 /// image into itself. A frame that would land pixel for pixel on the widget's device pixels, as a full-screen
 /// clock's does, is drawn straight into the window, which keeps the rest of the last frame; where the window
@@ -111,6 +112,7 @@ private:
     FrameComposer m_composer;
     QBasicTimer m_wakeTimer;
     PictureWatch* m_pictureWatch = nullptr;
+    platform::WallClockWatch* m_wallClockWatch = nullptr;
     int m_frameCount = 0;
     qreal m_pixelRatio = 1.0;
     std::unique_ptr<platform::WindowPixels> m_windowPixels;

@@ -153,28 +153,67 @@ void TestAppearance::composerTellsStaleFrames()
 
 void TestAppearance::nextCheckFollowsWhatTheFaceShows_data()
 {
+    QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("timeFormat");
+    QTest::addColumn<bool>("drift");
     QTest::addColumn<QDateTime>("moment");
+    QTest::addColumn<int>("longest");
     QTest::addColumn<int>("wait");
 
+    constexpr int kTime = 6;
+    constexpr int kDate = 3;
+    constexpr int second = FrameComposer::kSecondMs;
+    constexpr int minute = FrameComposer::kLongestWaitMs;
     const QString seconds = QStringLiteral("hh:mm:ss");
+    const QString minutes = QStringLiteral("hh:mm");
     // One millisecond into the next second, or the next frame interval where the face shows finer steps.
-    QTest::newRow("seconds") << seconds << at(2024, 5, 17, 10, 15, 30, 0) << 1001;
-    QTest::newRow("seconds, late in one") << seconds << at(2024, 5, 17, 10, 15, 30, 970) << 31;
-    QTest::newRow("minutes") << QStringLiteral("hh:mm") << at(2024, 5, 17, 10, 15, 30, 500) << 501;
-    QTest::newRow("milliseconds") << QStringLiteral("hh:mm:ss.zzz") << at(2024, 5, 17, 10, 15, 30, 500)
-                                  << FrameComposer::kFrameIntervalMs;
+    QTest::newRow("seconds") << kTime << seconds << false << at(2024, 5, 17, 10, 15, 30, 0) << second << 1001;
+    QTest::newRow("seconds, late in one") << kTime << seconds << false << at(2024, 5, 17, 10, 15, 30, 970)
+                                          << second << 31;
+    QTest::newRow("milliseconds") << kTime << QStringLiteral("hh:mm:ss.zzz") << false
+                                  << at(2024, 5, 17, 10, 15, 30, 500) << minute << FrameComposer::kFrameIntervalMs;
     // The zone's name shown is the same a frame interval on, in summer time and out of it.
-    QTest::newRow("the time zone") << QStringLiteral("hh:mm:ss t") << at(2024, 5, 17, 10, 15, 30, 0) << 1001;
-    QTest::newRow("the time zone, winter") << QStringLiteral("hh:mm:ss t") << at(2024, 1, 17, 10, 15, 30, 0)
-                                           << 1001;
-    QTest::newRow("the hour before summer time") << seconds << at(2024, 3, 31, 1, 59, 59, 500) << 501;
+    QTest::newRow("the time zone") << kTime << QStringLiteral("hh:mm:ss t") << false
+                                   << at(2024, 5, 17, 10, 15, 30, 0) << minute << 1001;
+    QTest::newRow("the time zone, winter") << kTime << QStringLiteral("hh:mm:ss t") << false
+                                           << at(2024, 1, 17, 10, 15, 30, 0) << minute << 1001;
+    QTest::newRow("the hour before summer time") << kTime << seconds << false << at(2024, 3, 31, 1, 59, 59, 500)
+                                                 << minute << 501;
+    // A caller that does not hear of the clock being set looks at it every second, whatever the face shows.
+    QTest::newRow("minutes, unheard") << kTime << minutes << false << at(2024, 5, 17, 10, 15, 30, 500) << second
+                                      << 501;
+    QTest::newRow("the date, unheard") << kDate << QString() << false << at(2024, 5, 17, 23, 59, 59, 0) << second
+                                       << 1001;
+    // One that does sleeps until the minute or the date turns, or a minute at most.
+    QTest::newRow("minutes") << kTime << minutes << false << at(2024, 5, 17, 10, 15, 30, 500) << minute << 29501;
+    QTest::newRow("minutes, at a turn") << kTime << minutes << false << at(2024, 5, 17, 10, 15, 0, 0) << minute
+                                        << 60001;
+    QTest::newRow("minutes, a second before one") << kTime << minutes << false << at(2024, 5, 17, 10, 15, 59, 0)
+                                                  << minute << 1001;
+    QTest::newRow("minutes, into summer time") << kTime << minutes << false << at(2024, 3, 31, 1, 59, 20, 0)
+                                               << minute << 40001;
+    QTest::newRow("the date") << kDate << QString() << false << at(2024, 5, 17, 23, 59, 30, 250) << minute
+                              << 29751;
+    QTest::newRow("the date, at noon") << kDate << QString() << false << at(2024, 5, 17, 12, 0, 10, 500)
+                                       << minute << 59501;
+    QTest::newRow("the new year") << kDate << QString() << false << at(2024, 12, 31, 23, 59, 0, 900) << minute
+                                  << 59101;
+    // The face's place moves with each minute.
+    QTest::newRow("the date, moving") << kDate << QString() << true << at(2024, 5, 17, 12, 0, 10, 500) << minute
+                                      << 49501;
+    QTest::newRow("minutes, moving") << kTime << minutes << true << at(2024, 5, 17, 10, 15, 30, 500) << minute
+                                     << 29501;
+    QTest::newRow("seconds, moving") << kTime << seconds << true << at(2024, 5, 17, 10, 15, 59, 500) << minute
+                                     << 501;
 }
 
 void TestAppearance::nextCheckFollowsWhatTheFaceShows()
 {
+    QFETCH(int, mode);
     QFETCH(QString, timeFormat);
+    QFETCH(bool, drift);
     QFETCH(QDateTime, moment);
+    QFETCH(int, longest);
     QFETCH(int, wait);
 
     // A zone with summer time, whatever the machine's: its rules need no zone files.
@@ -190,11 +229,13 @@ void TestAppearance::nextCheckFollowsWhatTheFaceShows()
         tzset();
     });
     Settings settings = Settings::defaults();
-    settings.mode = 6;
-    settings.timeFormat = timeFormat;
+    settings.mode = mode;
+    if (!timeFormat.isEmpty())
+        settings.timeFormat = timeFormat;
+    settings.drift = drift;
     const QDateTime local(moment.date(), moment.time());
     FrameComposer composer;
-    QCOMPARE(composer.msecsToNextCheck(local, settings), wait);
+    QCOMPARE(composer.msecsToNextCheck(local, settings, longest), wait);
 }
 
 VESPERA_TEST_MAIN(TestAppearance)
