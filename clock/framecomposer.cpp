@@ -179,8 +179,9 @@ void FrameComposer::paint(QPainter* painter, const QRegion& region)
     painter->restore();
 }
 
-int FrameComposer::msecsToNextCheck(const QDateTime& moment, const Settings& settings, int longestMs)
+int FrameComposer::msecsToNextCheck(const QDateTime& moment, const Settings& settings, Longest longest)
 {
+    constexpr int kSecondMs = 1000;
     // One millisecond into the next second, so that the reading then is already the new one.
     const int toNextSecond = kSecondMs - moment.time().msec() + 1;
     if (toNextSecond <= kFrameIntervalMs)
@@ -192,12 +193,16 @@ int FrameComposer::msecsToNextCheck(const QDateTime& moment, const Settings& set
     const QString shown = visual->appearance(wallClock, settings);
     if (visual->appearance(wallClock.addMSecs(kFrameIntervalMs), settings) != shown)
         return kFrameIntervalMs;
+    if (longest == Longest::Second)
+        return toNextSecond;
     // The first turn of a second that shows something else: a face of minutes or of the date alone sleeps
-    // until its minute or a minute has gone, rather than waking each second to find nothing changed.
+    // until the minute turns, rather than waking each second to find nothing changed.
+    const int toNextMinute = toNextSecond + (59 - moment.time().second()) * kSecondMs;
     int wait = toNextSecond;
-    while (wait + kSecondMs - 1 <= longestMs && visual->appearance(wallClock.addMSecs(wait), settings) == shown)
+    while (wait < toNextMinute && visual->appearance(wallClock.addMSecs(wait), settings) == shown)
         wait += kSecondMs;
-    // The face's place moves with the minutes since the epoch.
+    // The face's place moves with the minutes since the epoch, which turn with the zone's own but for a zone
+    // whose offset from UTC is not whole minutes.
     if (settings.drift && wait > toNextSecond) {
         constexpr qint64 kMinuteMs = 60 * kSecondMs;
         const qint64 intoMinute = ((moment.toMSecsSinceEpoch() % kMinuteMs) + kMinuteMs) % kMinuteMs;

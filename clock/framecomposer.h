@@ -47,21 +47,17 @@ public:
     /// taken for: each pixel in the region comes out as in a whole frame.
     void paint(QPainter* painter, const QRegion& region);
 
+    /// How long a wait may be: to the next turn of the wall clock's second, for a caller that would not hear of
+    /// the clock being set and must look within a second, or to the next turn of its minute.
+    enum class Longest { Second, Minute };
+
     /// Returns how long after the moment the frame may next change, in milliseconds: at the first turn of
-    /// the wall clock's second at which the face shows something else or moves, or one frame interval on when
-    /// the face shows finer steps; never more than longestMs past the moment's own second, or the next turn
-    /// where that is later.
-    /// A caller that does not hear of the clock being set keeps to a second, so that a clock set forwards or
-    /// back shows within one.
-    int msecsToNextCheck(const QDateTime& moment, const Settings& settings, int longestMs = kSecondMs);
+    /// the wall clock's second at which the face shows something else or moves, within the longest wait, or
+    /// one frame interval on when the face shows finer steps.
+    int msecsToNextCheck(const QDateTime& moment, const Settings& settings, Longest longest = Longest::Second);
 
     /// The shortest time between frames: a face whose picture changes faster is drawn 25 times a second.
     static constexpr int kFrameIntervalMs = 40;
-    /// A second, the step of the wall clock that faces show.
-    static constexpr int kSecondMs = 1000;
-    /// The longest wait for a caller that hears of the clock being set: a face that shows the date alone
-    /// still looks at the time once a minute.
-    static constexpr int kLongestWaitMs = 60 * kSecondMs;
 
     /// Forgets the last frame, so that the next one is composed whatever it shows.
     void invalidate();

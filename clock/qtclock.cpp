@@ -143,7 +143,7 @@ void QtClock::checkFrame()
     // Until what the face shows changes, where a clock or zone set and a picture file's change are heard of;
     // otherwise a second at most, so that they show within one.
     const bool hears = m_wallClockWatch->hearsChanges() && m_pictureWatch->isWatching();
-    const int longest = hears ? FrameComposer::kLongestWaitMs : FrameComposer::kSecondMs;
+    const auto longest = hears ? FrameComposer::Longest::Minute : FrameComposer::Longest::Second;
     // Precise, so that the shown second turns with the wall clock's rather than up to 5 % later.
     m_wakeTimer.start(m_composer.msecsToNextCheck(moment, m_settings, longest), Qt::PreciseTimer, this);
 }

@@ -15,12 +15,13 @@ class WallClockWatch;
 class WindowPixels;
 }
 
-/// The widget that shows the clock: wakes when its picture may change (the wall clock's turn to something the
-/// face shows, a finer step of the face, a changed setting or picture file, a clock or time zone set), renders a frame at screen width, never of more
-/// pixels than the screen, into an off-screen image only when the picture would change, and stretches that
-/// image into itself. A frame that would land pixel for pixel on the widget's device pixels, as a full-screen
-/// clock's does, is drawn straight into the window, which keeps the rest of the last frame; where the window
-/// system takes pixels straight from the program (X11), the toolkit then keeps no copy of the window at all.
+/// The widget that shows the clock: wakes when its picture may change (the wall clock's turn to something the face
+/// shows, a finer step of the face, a changed setting or picture file, a clock or time zone set), renders a frame
+/// at screen width, never of more pixels than the screen, into an off-screen image only when the picture would
+/// change, and stretches that image into itself. A frame that would land pixel for pixel on the widget's device
+/// pixels, as a full-screen clock's does, is drawn straight into the window, which keeps the rest of the last
+/// frame; where the window system takes pixels straight from the program (X11), the toolkit then keeps no copy of
+/// the window at all.
 class QtClock : public QWidget
 {
     Q_OBJECT

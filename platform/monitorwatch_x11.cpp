@@ -29,16 +29,18 @@ namespace {
 
 // A look costs a round trip to the server, two wake-ups of the program and
 // one of the server: twice a second that was most of what an idle clock
-// cost. Changes come as events; the look on a timer is a backstop only.
-constexpr int kPollMs = 5000;
+// cost, and every five seconds most of what a clock of minutes costs. Every
+// change comes as an event (outputs on and off, new modes, monitors split and
+// joined, a new primary); the look on a timer is a backstop only.
+constexpr int kPollMs = 60 * 1000;
 
-// The milliseconds to the look after the one now: a millisecond into a second of the wall clock, when the
+// The milliseconds to the look after the one now: a millisecond into a minute of the wall clock, when the
 // clock wakes anyway. A look at a moment of its own woke the program once more, with nothing in its caches,
 // and cost as much as a second's frame.
 int msecsToNextLook()
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    return int(kPollMs - now % 1000 + 1);
+    return int(kPollMs - (now % kPollMs + kPollMs) % kPollMs + 1);
 }
 
 using xcb::Reply;

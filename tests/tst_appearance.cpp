@@ -9,6 +9,8 @@
 #include <ctime>
 #include <memory>
 
+Q_DECLARE_METATYPE(FrameComposer::Longest)
+
 // When a face's picture changes: pairs of moments that must and must not give
 // different frames, checked against what the face says it shows and against
 // the frames themselves.
@@ -157,54 +159,66 @@ void TestAppearance::nextCheckFollowsWhatTheFaceShows_data()
     QTest::addColumn<QString>("timeFormat");
     QTest::addColumn<bool>("drift");
     QTest::addColumn<QDateTime>("moment");
-    QTest::addColumn<int>("longest");
+    QTest::addColumn<FrameComposer::Longest>("longest");
     QTest::addColumn<int>("wait");
+    QTest::addColumn<QByteArray>("zone");
 
     constexpr int kTime = 6;
     constexpr int kDate = 3;
-    constexpr int second = FrameComposer::kSecondMs;
-    constexpr int minute = FrameComposer::kLongestWaitMs;
+    constexpr auto second = FrameComposer::Longest::Second;
+    constexpr auto minute = FrameComposer::Longest::Minute;
     const QString seconds = QStringLiteral("hh:mm:ss");
     const QString minutes = QStringLiteral("hh:mm");
+    // A zone with summer time, whatever the machine's: its rules need no zone files.
+    const QByteArray cet("CET-1CEST,M3.5.0,M10.5.0/3");
+    const QByteArray offUtc("HMO-0:00:30");
     // One millisecond into the next second, or the next frame interval where the face shows finer steps.
-    QTest::newRow("seconds") << kTime << seconds << false << at(2024, 5, 17, 10, 15, 30, 0) << second << 1001;
+    QTest::newRow("seconds") << kTime << seconds << false << at(2024, 5, 17, 10, 15, 30, 0) << second << 1001
+                             << cet;
     QTest::newRow("seconds, late in one") << kTime << seconds << false << at(2024, 5, 17, 10, 15, 30, 970)
-                                          << second << 31;
+                                          << second << 31 << cet;
     QTest::newRow("milliseconds") << kTime << QStringLiteral("hh:mm:ss.zzz") << false
-                                  << at(2024, 5, 17, 10, 15, 30, 500) << minute << FrameComposer::kFrameIntervalMs;
+                                  << at(2024, 5, 17, 10, 15, 30, 500) << minute << FrameComposer::kFrameIntervalMs
+                                  << cet;
     // The zone's name shown is the same a frame interval on, in summer time and out of it.
     QTest::newRow("the time zone") << kTime << QStringLiteral("hh:mm:ss t") << false
-                                   << at(2024, 5, 17, 10, 15, 30, 0) << minute << 1001;
+                                   << at(2024, 5, 17, 10, 15, 30, 0) << minute << 1001 << cet;
     QTest::newRow("the time zone, winter") << kTime << QStringLiteral("hh:mm:ss t") << false
-                                           << at(2024, 1, 17, 10, 15, 30, 0) << minute << 1001;
+                                           << at(2024, 1, 17, 10, 15, 30, 0) << minute << 1001 << cet;
     QTest::newRow("the hour before summer time") << kTime << seconds << false << at(2024, 3, 31, 1, 59, 59, 500)
-                                                 << minute << 501;
+                                                 << minute << 501 << cet;
     // A caller that does not hear of the clock being set looks at it every second, whatever the face shows.
     QTest::newRow("minutes, unheard") << kTime << minutes << false << at(2024, 5, 17, 10, 15, 30, 500) << second
-                                      << 501;
+                                      << 501 << cet;
     QTest::newRow("the date, unheard") << kDate << QString() << false << at(2024, 5, 17, 23, 59, 59, 0) << second
-                                       << 1001;
-    // One that does sleeps until the minute or the date turns, or a minute at most.
-    QTest::newRow("minutes") << kTime << minutes << false << at(2024, 5, 17, 10, 15, 30, 500) << minute << 29501;
+                                       << 1001 << cet;
+    // One that does sleeps until the minute or the date turns, or the minute at most.
+    QTest::newRow("minutes") << kTime << minutes << false << at(2024, 5, 17, 10, 15, 30, 500) << minute << 29501
+                             << cet;
     QTest::newRow("minutes, at a turn") << kTime << minutes << false << at(2024, 5, 17, 10, 15, 0, 0) << minute
-                                        << 60001;
+                                        << 60001 << cet;
     QTest::newRow("minutes, a second before one") << kTime << minutes << false << at(2024, 5, 17, 10, 15, 59, 0)
-                                                  << minute << 1001;
+                                                  << minute << 1001 << cet;
     QTest::newRow("minutes, into summer time") << kTime << minutes << false << at(2024, 3, 31, 1, 59, 20, 0)
-                                               << minute << 40001;
+                                               << minute << 40001 << cet;
     QTest::newRow("the date") << kDate << QString() << false << at(2024, 5, 17, 23, 59, 30, 250) << minute
-                              << 29751;
+                              << 29751 << cet;
     QTest::newRow("the date, at noon") << kDate << QString() << false << at(2024, 5, 17, 12, 0, 10, 500)
-                                       << minute << 59501;
+                                       << minute << 49501 << cet;
     QTest::newRow("the new year") << kDate << QString() << false << at(2024, 12, 31, 23, 59, 0, 900) << minute
-                                  << 59101;
+                                  << 59101 << cet;
     // The face's place moves with each minute.
     QTest::newRow("the date, moving") << kDate << QString() << true << at(2024, 5, 17, 12, 0, 10, 500) << minute
-                                      << 49501;
+                                      << 49501 << cet;
     QTest::newRow("minutes, moving") << kTime << minutes << true << at(2024, 5, 17, 10, 15, 30, 500) << minute
-                                     << 29501;
+                                     << 29501 << cet;
     QTest::newRow("seconds, moving") << kTime << seconds << true << at(2024, 5, 17, 10, 15, 59, 500) << minute
-                                     << 501;
+                                     << 501 << cet;
+    // Where the zone's minutes are not UTC's, the place moves at UTC's.
+    QTest::newRow("the date, moving, half a minute off UTC")
+        << kDate << QString() << true << at(2024, 5, 17, 12, 0, 10, 500) << minute << 19501 << offUtc;
+    QTest::newRow("the date, half a minute off UTC")
+        << kDate << QString() << false << at(2024, 5, 17, 12, 0, 10, 500) << minute << 49501 << offUtc;
 }
 
 void TestAppearance::nextCheckFollowsWhatTheFaceShows()
@@ -213,17 +227,17 @@ void TestAppearance::nextCheckFollowsWhatTheFaceShows()
     QFETCH(QString, timeFormat);
     QFETCH(bool, drift);
     QFETCH(QDateTime, moment);
-    QFETCH(int, longest);
+    QFETCH(FrameComposer::Longest, longest);
     QFETCH(int, wait);
+    QFETCH(QByteArray, zone);
 
-    // A zone with summer time, whatever the machine's: its rules need no zone files.
-    const QByteArray zone = qgetenv("TZ");
+    const QByteArray machineZone = qgetenv("TZ");
     const bool hadZone = qEnvironmentVariableIsSet("TZ");
-    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    qputenv("TZ", zone);
     tzset();
     const auto restore = qScopeGuard([&] {
         if (hadZone)
-            qputenv("TZ", zone);
+            qputenv("TZ", machineZone);
         else
             qunsetenv("TZ");
         tzset();
