@@ -144,8 +144,14 @@ void QtClock::checkFrame()
     // otherwise a second at most, so that they show within one.
     const bool hears = m_wallClockWatch->hearsChanges() && m_pictureWatch->isWatching();
     const auto longest = hears ? FrameComposer::Longest::Minute : FrameComposer::Longest::Second;
+    int wait = m_composer.msecsToNextCheck(moment, m_settings, longest);
+    // The kernel may end a wait for input a thousandth of its length late, 60 ms of a minute: a longer wait
+    // ends a second short, and the one from there on the turn.
+    constexpr int kSecondMs = 1000;
+    if (wait > 2 * kSecondMs)
+        wait -= kSecondMs;
     // Precise, so that the shown second turns with the wall clock's rather than up to 5 % later.
-    m_wakeTimer.start(m_composer.msecsToNextCheck(moment, m_settings, longest), Qt::PreciseTimer, this);
+    m_wakeTimer.start(wait, Qt::PreciseTimer, this);
 }
 
 void QtClock::paintEvent(QPaintEvent* event)
