@@ -10,12 +10,14 @@
 #include "app/screenwindows.h"
 #include "platform/displayprobe.h"
 #include "platform/quitsignals.h"
+#include "platform/residentmemory.h"
 #include "platform/windowsystem.h"
 #include "ui/qtdialogsetting.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcessEnvironment>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,8 @@ namespace {
 
 constexpr int kDisplayError = 1;
 constexpr int kHostError = 1;
+// A clock's first frames are out well within this; what start-up touched and the clock no longer uses goes then.
+constexpr int kStartedMs = 5000;
 
 void printLine(std::FILE* stream, const QString& line)
 {
@@ -213,6 +217,10 @@ int main(int argc, char** argv)
         settings->show();
         break;
     }
+
+    // A clock runs for hours on a small part of the code and data it touched to start.
+    if (!settings)
+        QTimer::singleShot(kStartedMs, &application, [] { platform::releaseStartupMemory(); });
 
     const int result = application.exec();
 

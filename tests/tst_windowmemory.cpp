@@ -1,6 +1,7 @@
 // Memory of the real program drawing in host windows of odd shapes: however
 // thin, flat, small or large the host's window, the frame holds no more
 // pixels than the screen, so the run takes no more than full screen does.
+// Once started, a clock gives back the pages it touched only to start.
 #include "support/processes.h"
 #include "support/sanitized.h"
 #include "support/testmain.h"
@@ -22,6 +23,8 @@ constexpr int kStartTimeoutMs = 20000;
 constexpr int kExitTimeoutMs = 10000;
 // The first frame and at least one more of the next second.
 constexpr int kDrawingMs = 1500;
+// Start-up's pages go a few seconds in; this is long enough on a loaded machine.
+constexpr int kReleasedTimeoutMs = 30000;
 // Allocation and the toolkit's caches vary a little from run to run; one
 // frame image of the 1920 x 1080 screen is 8 MiB, a frame of 1 x 1080 at the
 // screen's width 32767 rows, 250 MiB.
@@ -42,6 +45,8 @@ private slots:
     void cleanupTestCase();
     void hostWindowTakesNoMoreThanFullScreen_data();
     void hostWindowTakesNoMoreThanFullScreen();
+    void runningClockGivesBackStartupPages_data();
+    void runningClockGivesBackStartupPages();
 
 private:
     std::unique_ptr<XDisplay> m_x;
@@ -121,6 +126,54 @@ void TestWindowMemory::hostWindowTakesNoMoreThanFullScreen()
     QVERIFY2(run.waitForExit(kExitTimeoutMs), qPrintable(run.report()));
     QVERIFY2(run.exitedCleanly(), qPrintable(run.report()));
     m_x->destroyWindow(window);
+}
+
+void TestWindowMemory::runningClockGivesBackStartupPages_data()
+{
+    QTest::addColumn<QString>("run");
+
+    QTest::newRow("full screen") << "/s";
+    QTest::newRow("preview") << "/p";
+    QTest::newRow("in a host's window") << "--window-id";
+}
+
+void TestWindowMemory::runningClockGivesBackStartupPages()
+{
+    QFETCH(QString, run);
+
+    VesperaRun clock(kExecutable, m_x->name());
+    clock.writeSettings(kSettings);
+    quint32 window = 0;
+    QStringList arguments{run};
+    if (run != QLatin1String("/s")) {
+        window = m_x->createWindow(QRect(0, 0, 640, 480));
+        QVERIFY(window != 0);
+        arguments.append(QString::number(window));
+    }
+    QVERIFY(clock.start(arguments));
+    const quint32 drawn = window != 0 ? m_x->waitForEmbeddedWindow(window, clock.pid(), kStartTimeoutMs)
+                                      : m_x->waitForProgramWindows(clock.pid(), 1, kStartTimeoutMs).value(0);
+    QVERIFY2(drawn != 0, qPrintable(clock.report()));
+    QTest::qWait(kDrawingMs);
+    // Library code and fonts, mapped from their files; the clock draws with well under two thirds of it.
+    const qint64 started = testsupport::memoryKib(clock.pid(), "RssFile");
+    QVERIFY(started > 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(testsupport::memoryKib(clock.pid(), "RssFile") <= started * 2 / 3,
+                              qPrintable(QStringLiteral("%1 KiB of files resident, %2 KiB once drawing")
+                                             .arg(testsupport::memoryKib(clock.pid(), "RssFile"))
+                                             .arg(started)),
+                              kReleasedTimeoutMs);
+    qInfo("files resident: %lld KiB while starting, %lld KiB after", started,
+          testsupport::memoryKib(clock.pid(), "RssFile"));
+    // What it needs again comes back from the files: the clock goes on.
+    QTest::qWait(kDrawingMs);
+    QVERIFY2(m_x->ping(drawn, kStartTimeoutMs), qPrintable(clock.report()));
+
+    clock.sendSignal(SIGTERM);
+    QVERIFY2(clock.waitForExit(kExitTimeoutMs), qPrintable(clock.report()));
+    QVERIFY2(clock.exitedCleanly(), qPrintable(clock.report()));
+    if (window != 0)
+        m_x->destroyWindow(window);
 }
 
 VESPERA_TEST_MAIN_X11(TestWindowMemory)

@@ -133,9 +133,15 @@ QString processEnvironmentValue(qint64 pid, const QString& name)
 
 qint64 peakMemoryKib(qint64 pid)
 {
+    return memoryKib(pid, "VmHWM");
+}
+
+qint64 memoryKib(qint64 pid, const QByteArray& field)
+{
+    const QByteArray name = field + ':';
     for (const QByteArray& line : readProc(pid, "status").split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').first().toLongLong();
     }
     return -1;
 }

@@ -25,5 +25,7 @@ bool runTool(const QString& program, const QStringList& arguments, const QProces
 
 /// Returns the peak resident memory of the process (VmHWM) in KiB, or -1.
 qint64 peakMemoryKib(qint64 pid);
+/// Returns a memory figure of the process's status in KiB (VmRSS, RssFile...), or -1.
+qint64 memoryKib(qint64 pid, const QByteArray& field);
 
 } // namespace testsupport
