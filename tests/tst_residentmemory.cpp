@@ -38,6 +38,27 @@ qint64 residentKib(const void* start)
     return -1;
 }
 
+// Maps between two inaccessible pages, which keep the memory allocator's own mappings from joining it.
+char* mapAlone(size_t size, int protection, int flags, int fd)
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    void* reserved = mmap(nullptr, size + 2 * page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (reserved == MAP_FAILED)
+        return nullptr;
+    char* start = static_cast<char*>(reserved) + page;
+    if (mmap(start, size, protection, flags | MAP_FIXED, fd, 0) == MAP_FAILED) {
+        munmap(reserved, size + 2 * page);
+        return nullptr;
+    }
+    return start;
+}
+
+void unmapAlone(char* start, size_t size)
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    munmap(start - page, size + 2 * page);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
@@ -85,9 +106,8 @@ void TestResidentMemory::releaseKeepsContents()
                       : kind == Kind::FileShared ? MAP_SHARED
                                                  : MAP_PRIVATE;
     const int fd = kind == Kind::Anonymous ? -1 : file.handle();
-    void* mapped = mmap(nullptr, contents.size(), protection, flags, fd, 0);
-    QVERIFY(mapped != MAP_FAILED);
-    char* memory = static_cast<char*>(mapped);
+    char* memory = mapAlone(contents.size(), protection, flags, fd);
+    QVERIFY(memory);
     if (kind == Kind::Anonymous)
         std::memcpy(memory, contents.constData(), contents.size());
     QByteArray expected = contents;
@@ -107,7 +127,7 @@ void TestResidentMemory::releaseKeepsContents()
     const qint64 after = residentKib(memory);
     QCOMPARE(after, dropped ? 0 : before);
     QCOMPARE(QByteArray(memory, contents.size()), expected);
-    QCOMPARE(munmap(memory, contents.size()), 0);
+    unmapAlone(memory, contents.size());
 }
 
 VESPERA_TEST_MAIN(TestResidentMemory)
