@@ -20,7 +20,9 @@
 // program cannot change a shown buffer, but draws the next frame into one the compositor has given back. The
 // toolkit then copies the whole of the last frame into that buffer before each frame. These buffers are the
 // program's own instead, and each knows which of its pixels are behind the last frame shown: only those are
-// copied, and the frame's changed parts are drawn straight into it.
+// copied, and the frame's changed parts are drawn straight into it. A clock touches a few of the buffers' pages a
+// frame: after a frame that touched many (the first, a whole one), the program lets go of its view of them and
+// maps back only those it touches next; the pixels stay in the shared memory, which the compositor maps too.
 
 namespace platform {
 
@@ -33,6 +35,9 @@ constexpr int kReleaseTimeoutMs = 100;
 constexpr int kMostBuffers = 3;
 // Bounds the wait for the compositor's list of what it offers; a live one answers within milliseconds.
 constexpr int kListTimeoutMs = 1000;
+// A frame that touched at least this share of a buffer's pixels (a whole frame, a catch-up after one) has most
+// of the buffers' pages mapped; fewer are mapped back at the next fault than at every frame.
+constexpr int kLetGoShare = 4;
 
 // The toolkit's connection and surface for the window, or nulls.
 struct ToolkitSurface {
@@ -256,8 +261,10 @@ private:
             return;
         }
         const Buffer& front = *m_front;
-        for (const QRect& rect : buffer.behind)
+        for (const QRect& rect : buffer.behind) {
             copyRect(front.pixels, front.stride, rect.topLeft(), buffer, rect);
+            m_touchedPixels += qint64(rect.width()) * rect.height();
+        }
         buffer.behind = QRegion();
     }
 
@@ -308,6 +315,19 @@ private:
         }
         wl_surface_commit(m_surface);
         wl_display_flush(m_display);
+
+        for (const QRect& rect : changed)
+            m_touchedPixels += qint64(rect.width()) * rect.height();
+        if (m_touchedPixels * kLetGoShare >= qint64(buffer.size.width()) * buffer.size.height())
+            letGoOfPages();
+        m_touchedPixels = 0;
+    }
+
+    // Drops the program's view of the buffers' pages: the next touch maps the same pixels back.
+    void letGoOfPages()
+    {
+        for (const auto& buffer : m_buffers)
+            madvise(buffer->pixels, buffer->length, MADV_DONTNEED);
     }
 
     QPointer<QWindow> m_window;
@@ -319,6 +339,8 @@ private:
     std::vector<std::unique_ptr<Buffer>> m_buffers;
     Buffer* m_front = nullptr;
     Buffer* m_drawing = nullptr;
+    // Pixels of the buffers written or read since the last frame shown.
+    qint64 m_touchedPixels = 0;
 };
 
 // Binds the compositor's shared memory when the registry lists it.

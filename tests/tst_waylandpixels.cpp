@@ -10,6 +10,7 @@
 #include "clock/qtclock.h"
 #include "platform/windowpixels.h"
 #include "support/clockpixels.h"
+#include "support/processes.h"
 #include "support/sentcanvases.h"
 #include "support/testmain.h"
 #include "support/vesperarun.h"
@@ -149,6 +150,14 @@ QImage turnClock(QtClock& clock, int mode, bool picture, const QDateTime& from, 
         QTest::qWait(50);
     }
     QImage expected(clock.size() * clock.devicePixelRatioF(), QImage::Format_RGB32);
+    // Turning seconds touch few of the buffers' pixels: the program does not keep the rest of them mapped.
+    const qint64 mappedKib = testsupport::memoryKib(QCoreApplication::applicationPid(), "RssShmem");
+    if (mappedKib < 0 || mappedKib >= expected.sizeInBytes() / 1024) {
+        *failure = QStringLiteral("%1 KiB of the buffers mapped, one buffer is %2 KiB")
+                       .arg(mappedKib)
+                       .arg(expected.sizeInBytes() / 1024);
+        return QImage();
+    }
     FrameComposer composer;
     composer.compose(expected, moment, app->settings());
     return expected;
