@@ -27,8 +27,9 @@ namespace {
 
 constexpr int kDisplayError = 1;
 constexpr int kHostError = 1;
-// A clock's first frames are out well within this; what start-up touched and the clock no longer uses goes then.
-constexpr int kStartedMs = 5000;
+// A clock's first frames are out well within this (150 ms at most); what start-up touched and the clock no
+// longer uses goes then, and the next frames map back what they use while the clock is still starting.
+constexpr int kStartedMs = 1000;
 
 void printLine(std::FILE* stream, const QString& line)
 {

@@ -23,8 +23,11 @@ constexpr int kStartTimeoutMs = 20000;
 constexpr int kExitTimeoutMs = 10000;
 // The first frame and at least one more of the next second.
 constexpr int kDrawingMs = 1500;
-// Start-up's pages go a few seconds in; this is long enough on a loaded machine.
+// Start-up's pages go a second in; this is long enough on a loaded machine.
 constexpr int kReleasedTimeoutMs = 30000;
+// Library code and fonts mapped from their files that a running clock keeps: start-up maps 25 MiB of them, a
+// clock drawing its seconds maps back under 8 MiB.
+constexpr qint64 kRunningFileKib = 12 * 1024;
 // Allocation and the toolkit's caches vary a little from run to run; one
 // frame image of the 1920 x 1080 screen is 8 MiB, a frame of 1 x 1080 at the
 // screen's width 32767 rows, 250 MiB.
@@ -154,20 +157,16 @@ void TestWindowMemory::runningClockGivesBackStartupPages()
     const quint32 drawn = window != 0 ? m_x->waitForEmbeddedWindow(window, clock.pid(), kStartTimeoutMs)
                                       : m_x->waitForProgramWindows(clock.pid(), 1, kStartTimeoutMs).value(0);
     QVERIFY2(drawn != 0, qPrintable(clock.report()));
-    QTest::qWait(kDrawingMs);
-    // Library code and fonts, mapped from their files; the clock draws with well under two thirds of it.
-    const qint64 started = testsupport::memoryKib(clock.pid(), "RssFile");
-    QVERIFY(started > 0);
-    QTRY_VERIFY2_WITH_TIMEOUT(testsupport::memoryKib(clock.pid(), "RssFile") <= started * 2 / 3,
-                              qPrintable(QStringLiteral("%1 KiB of files resident, %2 KiB once drawing")
-                                             .arg(testsupport::memoryKib(clock.pid(), "RssFile"))
-                                             .arg(started)),
+    QTRY_VERIFY2_WITH_TIMEOUT(testsupport::memoryKib(clock.pid(), "RssFile") <= kRunningFileKib,
+                              qPrintable(QStringLiteral("%1 KiB of files resident")
+                                             .arg(testsupport::memoryKib(clock.pid(), "RssFile"))),
                               kReleasedTimeoutMs);
-    qInfo("files resident: %lld KiB while starting, %lld KiB after", started,
-          testsupport::memoryKib(clock.pid(), "RssFile"));
     // What it needs again comes back from the files: the clock goes on.
     QTest::qWait(kDrawingMs);
     QVERIFY2(m_x->ping(drawn, kStartTimeoutMs), qPrintable(clock.report()));
+    const qint64 running = testsupport::memoryKib(clock.pid(), "RssFile");
+    qInfo("files resident: %lld KiB", running);
+    QVERIFY(running <= kRunningFileKib);
 
     clock.sendSignal(SIGTERM);
     QVERIFY2(clock.waitForExit(kExitTimeoutMs), qPrintable(clock.report()));
