@@ -56,6 +56,19 @@ SettingControls::SettingControls(QtDialogSetting* dialog)
     clock = dialog->findChild<QtClock*>();
 }
 
+namespace {
+
+// The file dialog writes a selected name into its name field only while the field has no focus, which a
+// loaded machine may already have given it; the name is typed there too, as a user would.
+void chooseFile(QtDialogFileOpen* dialog, const QString& file)
+{
+    dialog->selectFile(file);
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); name && !file.isEmpty())
+        name->setText(file);
+}
+
+} // namespace
+
 void answerDialog(QWidget* widget, bool accept, const QString& file)
 {
     if (auto* dialog = qobject_cast<QColorDialog*>(widget))
@@ -63,7 +76,7 @@ void answerDialog(QWidget* widget, bool accept, const QString& file)
     else if (auto* dialog = qobject_cast<QFontDialog*>(widget))
         dialog->setCurrentFont(chosenFont());
     else if (auto* dialog = qobject_cast<QtDialogFileOpen*>(widget))
-        dialog->selectFile(file);
+        chooseFile(dialog, file);
     if (auto* dialog = qobject_cast<QDialog*>(widget))
         accept ? dialog->accept() : dialog->reject();
 }
