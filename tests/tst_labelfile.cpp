@@ -2,6 +2,7 @@
 // far as its width needs, its two buttons and the file chooser that the open
 // button runs: every format the toolkit reads, opened at a sensible folder.
 #include "support/modaldriver.h"
+#include "support/settingcontrols.h"
 #include "support/testmain.h"
 
 #include "ui/qtdialogfileopen.h"
@@ -280,7 +281,7 @@ void TestLabelFile::chooseFile()
     QString chosen;
     ModalDriver driver([&](QWidget* dialog) {
         if (auto* chooser = qobject_cast<QtDialogFileOpen*>(dialog)) {
-            chooser->selectFile(filename);
+            testsupport::chooseFile(chooser, filename);
             // Through the QDialog interface, where accept() is public; the
             // file chooser's own accept() checks the typed name.
             static_cast<QDialog*>(chooser)->accept();

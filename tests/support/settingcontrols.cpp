@@ -56,8 +56,6 @@ SettingControls::SettingControls(QtDialogSetting* dialog)
     clock = dialog->findChild<QtClock*>();
 }
 
-namespace {
-
 // The file dialog writes a selected name into its name field only while the field has no focus, which a
 // loaded machine may already have given it; the name is typed there too, as a user would.
 void chooseFile(QtDialogFileOpen* dialog, const QString& file)
@@ -66,8 +64,6 @@ void chooseFile(QtDialogFileOpen* dialog, const QString& file)
     if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); name && !file.isEmpty())
         name->setText(file);
 }
-
-} // namespace
 
 void answerDialog(QWidget* widget, bool accept, const QString& file)
 {

@@ -11,6 +11,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QtClock;
+class QtDialogFileOpen;
 class QtDialogSetting;
 class QtPushButtonColor;
 class QtPushButtonFont;
@@ -51,6 +52,9 @@ struct SettingControls
     QComboBox* screens = nullptr;
     QtClock* clock = nullptr;
 };
+
+/// Chooses the file in the file dialog as a user would: selected, and its name in the dialog's name field.
+void chooseFile(QtDialogFileOpen* dialog, const QString& file);
 
 /// Answers the colour, font or file dialog that a control opens: chooses
 /// kChosen, chosenFont() or the file, then accepts or rejects.
