@@ -271,6 +271,13 @@ void TestPictureMemory::plainRunLeavesOpenGLAlone()
     VesperaRun run(kExecutable, m_x->name());
     run.writeSettings(QByteArray());
     run.setEnvironment(QStringLiteral("QT_XCB_GL_INTEGRATION"), integration);
+#ifdef VESPERA_SANITIZED
+    // The GL driver is unloaded before the leak check: only a whole stack names the library that loaded it,
+    // which the suppressions list.
+    if (openGL)
+        run.setEnvironment(QStringLiteral("ASAN_OPTIONS"),
+                           qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":fast_unwind_on_malloc=0"));
+#endif
     QVERIFY(run.start({QStringLiteral("/s")}));
     // The default face's time, white on black in the lower half.
     QVERIFY2(QTest::qWaitFor(

@@ -121,6 +121,8 @@ QString startXServer(const QString& screen)
     qputenv("DISPLAY", display);
     qputenv("VESPERA_TEST_DISPLAY", display);
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // As in the program: the windows a test makes draw without OpenGL, so the toolkit loads no GL driver.
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
     return QString::fromLatin1(display);
 }
 

@@ -86,6 +86,8 @@ bool VesperaRun::start(const QStringList& arguments)
     environment.remove(QStringLiteral("VESPERA_TEST_DISPLAY"));
     environment.remove(QStringLiteral("XSCREENSAVER_WINDOW"));
     environment.remove(QStringLiteral("XDG_SESSION_TYPE"));
+    // The program chooses its GL integration itself unless a run asks for one.
+    environment.remove(QStringLiteral("QT_XCB_GL_INTEGRATION"));
     environment.insert(m_overrides);
     for (const QString& name : m_unset)
         environment.remove(name);
