@@ -9,7 +9,8 @@ namespace platform {
 
 /// Tells when the wall clock or the local time zone is set: by hand, by a time server's step, or on waking
 /// from sleep. A timer counts the time that passes from its start, and without this would show the old time
-/// until it ran out.
+/// until it ran out. While a watch hears of changes to the system's zone file and no TZ names another zone,
+/// TZ names that file, so that the C library need not look at the file each time the local time is read.
 class WallClockWatch : public QObject
 {
     Q_OBJECT

@@ -39,17 +39,89 @@ bool armClockTimer(int fd)
     return timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &when, nullptr) == 0;
 }
 
+// The C library reads the local time zone from its file and, where no TZ names the zone, looks at the file's
+// status each time the local time is read: seven times a frame. While a watch hears of the file's changes, TZ
+// names the file, so that the library reads it once and then only when TZ changes; a change heard names the
+// file in other words for a moment, which makes the library read it anew.
+struct ZoneNaming {
+    int holders = 0;
+    // What TZ holds while the zone is named, and whether it was set here rather than by the user.
+    QByteArray named;
+    bool setHere = false;
+};
+
+ZoneNaming& zoneNaming()
+{
+    static ZoneNaming naming;
+    return naming;
+}
+
+// Names the zone file in TZ for a watch that hears of its changes; returns false where TZ names something
+// else, which the library follows by itself.
+bool holdZoneNaming(const QString& zoneFile)
+{
+    ZoneNaming& naming = zoneNaming();
+    const QByteArray wanted = ':' + QFile::encodeName(zoneFile);
+    const QByteArray current = qgetenv("TZ");
+    if (naming.holders > 0) {
+        if (current != naming.named || (current != wanted && current != wanted.mid(1)))
+            return false;
+        ++naming.holders;
+        return true;
+    }
+    if (!qEnvironmentVariableIsSet("TZ") && zoneFile == WallClockWatch::defaultZoneFile()) {
+        qputenv("TZ", wanted);
+        naming.setHere = true;
+    } else if (current == wanted || current == wanted.mid(1)) {
+        naming.setHere = false;
+    } else {
+        return false;
+    }
+    naming.named = qgetenv("TZ");
+    naming.holders = 1;
+    tzset();
+    return true;
+}
+
+void releaseZoneNaming()
+{
+    ZoneNaming& naming = zoneNaming();
+    if (--naming.holders > 0)
+        return;
+    // TZ as it was, unless someone has set it since.
+    if (naming.setHere && qgetenv("TZ") == naming.named)
+        qunsetenv("TZ");
+    naming = ZoneNaming();
+}
+
+// Makes the library read the named zone file anew: another name for the same file, then the held one.
+void rereadZone(const QString& zoneFile)
+{
+    const ZoneNaming& naming = zoneNaming();
+    if (naming.holders == 0 || qgetenv("TZ") != naming.named)
+        return;
+    const QFileInfo zone(zoneFile);
+    qputenv("TZ", QFile::encodeName(zone.absolutePath() + QStringLiteral("/./") + zone.fileName()));
+    tzset();
+    qputenv("TZ", naming.named);
+    tzset();
+}
+
 } // namespace
 
 struct WallClockWatch::Watch {
     int clockTimer = -1;
     int zoneEvents = -1;
+    QString zoneFile;
     QString zoneName;
+    bool namesZone = false;
     std::unique_ptr<QSocketNotifier> clockNotifier;
     std::unique_ptr<QSocketNotifier> zoneNotifier;
 
     ~Watch()
     {
+        if (namesZone)
+            releaseZoneNaming();
         clockNotifier.reset();
         zoneNotifier.reset();
         if (clockTimer >= 0)
@@ -106,6 +178,7 @@ WallClockWatch::WallClockWatch(QObject* parent, const QString& zoneFile)
     }
     // The folder, not the file: a new zone replaces the file, or the link that names it.
     const QFileInfo zone(zoneFile);
+    watch.zoneFile = zone.absoluteFilePath();
     watch.zoneName = zone.fileName();
     watch.zoneEvents = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (watch.zoneEvents >= 0 && !watch.zoneName.isEmpty()
@@ -114,9 +187,13 @@ WallClockWatch::WallClockWatch(QObject* parent, const QString& zoneFile)
             >= 0) {
         watch.zoneNotifier = std::make_unique<QSocketNotifier>(watch.zoneEvents, QSocketNotifier::Read);
         connect(watch.zoneNotifier.get(), &QSocketNotifier::activated, this, [this] {
-            if (m_watch->zoneChanged())
-                emit changed();
+            if (!m_watch->zoneChanged())
+                return;
+            if (m_watch->namesZone)
+                rereadZone(m_watch->zoneFile);
+            emit changed();
         });
+        watch.namesZone = holdZoneNaming(watch.zoneFile);
     }
 }
 
