@@ -4,6 +4,7 @@
 #include "clock/facetable.h"
 #include "clock/qtvisual.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 FrameComposer::FrameComposer()
@@ -50,12 +51,50 @@ QTransform faceToImage(const QRect& place, qreal ratio)
     return transform;
 }
 
+// The image pixels a part's area may touch; none for an empty area.
+QRect partRect(const QTransform& toImage, const QRectF& area)
+{
+    if (area.isEmpty())
+        return QRect();
+    return toImage.mapRect(area).toAlignedRect().adjusted(-kPartMargin, -kPartMargin, kPartMargin, kPartMargin);
+}
+
 // The image pixels a part's area may touch, added to rects.
 void addPartRect(QVector<QRect>& rects, const QTransform& toImage, const QRectF& area)
 {
-    if (area.isEmpty())
-        return;
-    rects.append(toImage.mapRect(area).toAlignedRect().adjusted(-kPartMargin, -kPartMargin, kPartMargin, kPartMargin));
+    if (!area.isEmpty())
+        rects.append(partRect(toImage, area));
+}
+
+// Pixels of changed regions kept at most: a frame's, within a bound for the largest frames. A gauge's seconds
+// change a few hundredths of a frame each; sixty of them fit.
+constexpr qint64 kKeptRegionsMostBytes = qint64(64) << 20;
+
+template <typename Value>
+void appendRaw(QByteArray& bytes, const Value& value)
+{
+    bytes.append(reinterpret_cast<const char*>(&value), int(sizeof value));
+}
+
+// The painter's image and the whole pixels its drawing moves by, where kept pixels lay exactly as its own
+// drawing: a 32-bit image of the frame's scale, a plain move and no clip of the painter's own.
+QImage* keptRegionTarget(QPainter* painter, QPoint* move)
+{
+    QPaintEngine* engine = painter->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || painter->hasClipping() || !engine->systemClip().isEmpty())
+        return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image || device->devicePixelRatioF() != 1.0)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    const QTransform& transform = painter->deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != qRound(transform.dx())
+        || transform.dy() != qRound(transform.dy()))
+        return nullptr;
+    *move = QPoint(qRound(transform.dx()), qRound(transform.dy()));
+    return image;
 }
 
 // The union of the rectangles, joined in pairs, then the pairs in pairs: adding hundreds of overlapping parts
@@ -135,6 +174,14 @@ QRegion FrameComposer::prepare(const QSize& size, const QPaintDevice* device, co
     // Taken before drawing: a file replaced while it is read shows at the next check.
     const platform::FileIdentity picture = QtVisualBackground::pictureIdentity(settings);
     const QRegion changed = changedRegion(size, parts, settings, picture, place, ratio);
+    // The pixels kept lie over what stays from frame to frame: another background or place forgets them.
+    if (!m_valid || size != m_size || settings != m_settings || ratio != m_ratio || picture != m_picture
+        || place != m_faceRect)
+        m_keptRegions.reset(qMin(kKeptRegionsMostBytes, qint64(size.width()) * size.height() * 4));
+    const QTransform toImage = faceToImage(place, ratio);
+    m_partRects.resize(parts.size());
+    for (int i = 0; i < parts.size(); ++i)
+        m_partRects[i] = partRect(toImage, parts[i].area);
     m_picture = picture;
     m_faceRect = place;
     m_ratio = ratio;
@@ -147,10 +194,51 @@ QRegion FrameComposer::prepare(const QSize& size, const QPaintDevice* device, co
     return changed;
 }
 
+QByteArray FrameComposer::regionKey(const QRegion& region, QPainter::RenderHints hints) const
+{
+    QByteArray key;
+    key.reserve(1024);
+    appendRaw(key, int(hints));
+    appendRaw(key, region.rectCount());
+    for (const QRect& rect : region)
+        appendRaw(key, rect);
+    for (int i = 0; i < m_parts.size(); ++i) {
+        if (m_partRects[i].isEmpty() || !region.intersects(m_partRects[i]))
+            continue;
+        const QtVisual::Part& part = m_parts[i];
+        appendRaw(key, i);
+        appendRaw(key, part.area);
+        appendRaw(key, part.appearance.size());
+        key.append(reinterpret_cast<const char*>(part.appearance.constData()),
+                   part.appearance.size() * int(sizeof(QChar)));
+    }
+    return key;
+}
+
 void FrameComposer::paint(QPainter* painter, const QRegion& region)
 {
     if (!m_valid || region.isEmpty())
         return;
+    const QRect whole(QPoint(0, 0), m_size);
+    // A region of a frame is the background and the parts over it: the same region under parts that show the
+    // same, drawn before, is copied from what it gave then.
+    QPoint move;
+    QImage* target = region != QRegion(whole) ? keptRegionTarget(painter, &move) : nullptr;
+    QByteArray key;
+    KeptRegions::Asked asked = KeptRegions::Asked::Draw;
+    if (target) {
+        key = regionKey(region, painter->renderHints());
+        asked = m_keptRegions.lay(key, target, region, move);
+        if (asked == KeptRegions::Asked::Laid)
+            return;
+    }
+    draw(painter, region);
+    if (asked == KeptRegions::Asked::DrawAndKeep)
+        m_keptRegions.keep(key, *target, region, move);
+}
+
+void FrameComposer::draw(QPainter* painter, const QRegion& region)
+{
     QtVisual* visual = face(m_settings);
     const QRect whole(QPoint(0, 0), m_size);
     painter->save();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clock/keptregions.h"
 #include "clock/qtvisual.h"
 #include "clock/qtvisualbackground.h"
 #include "clock/settings.h"
@@ -7,6 +8,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
@@ -44,8 +46,12 @@ public:
                     qreal pixelRatio = 1.0);
 
     /// Draws the frame last taken, clipped to the region of device pixels, on a painter of the device it was
-    /// taken for: each pixel in the region comes out as in a whole frame.
+    /// taken for: each pixel in the region comes out as in a whole frame. A region drawn before under parts
+    /// that showed the same is copied from the pixels kept then, where the painter draws into an image.
     void paint(QPainter* painter, const QRegion& region);
+
+    /// Returns the bytes that the pixels of regions kept between frames take.
+    qint64 keptBytes() const { return m_keptRegions.bytes(); }
 
     /// How long a wait may be: to the next turn of the wall clock's second, for a caller that would not hear of
     /// the clock being set and must look within a second, or to the next turn of its minute.
@@ -79,11 +85,21 @@ private:
     QRegion changedRegion(const QSize& size, const QVector<QtVisual::Part>& parts, const Settings& settings,
                           const platform::FileIdentity& picture, const QRect& place, qreal ratio) const;
 
+    /// Draws the frame last taken, clipped to the region, as paint() does when nothing is kept for it.
+    void draw(QPainter* painter, const QRegion& region);
+
+    /// Returns what the region's pixels are made of in the frame last taken: the region and every part
+    /// whose pixels may lie in it, as it lies and what it shows.
+    QByteArray regionKey(const QRegion& region, QPainter::RenderHints hints) const;
+
     // What the last frame was made from.
     bool m_valid = false;
     QDateTime m_moment;
     qreal m_ratio = 1.0;
     QVector<QtVisual::Part> m_parts;
+    // The image pixels each part may touch.
+    QVector<QRect> m_partRects;
+    KeptRegions m_keptRegions;
     Settings m_settings;
     QSize m_size;
     QString m_appearance;

@@ -17,6 +17,37 @@
 
 namespace {
 constexpr int kShadingTolerance = 16;
+
+// Saves a picture of a red to blue gradient of the size, which a face's parts may lie across.
+bool saveGradientPicture(const QString& fileName, const QSize& size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, QColor(200, 40, 40));
+    gradient.setColorAt(1, QColor(30, 60, 220));
+    painter.fillRect(picture.rect(), gradient);
+    painter.end();
+    return picture.save(fileName);
+}
+
+// Returns where a frame first differs from a whole one, or nothing when every pixel is the same.
+QString firstDifference(const QImage& got, const QImage& want)
+{
+    for (int y = 0; y < want.height(); ++y) {
+        const QRgb* gotLine = reinterpret_cast<const QRgb*>(got.constScanLine(y));
+        const QRgb* wantLine = reinterpret_cast<const QRgb*>(want.constScanLine(y));
+        for (int x = 0; x < want.width(); ++x) {
+            if (gotLine[x] != wantLine[x])
+                return QStringLiteral("pixel %1,%2 is %3, a whole frame has %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(gotLine[x], 8, 16)
+                    .arg(wantLine[x], 8, 16);
+        }
+    }
+    return QString();
+}
 } // namespace
 
 class TestFaces : public QObject
@@ -30,6 +61,8 @@ private slots:
     void drawnInsideItsRectangle();
     void changedPartsEqualWholeFrame_data();
     void changedPartsEqualWholeFrame();
+    void keptRegionsEqualWholeFrame_data();
+    void keptRegionsEqualWholeFrame();
 };
 
 void TestFaces::init()
@@ -168,15 +201,8 @@ void TestFaces::changedPartsEqualWholeFrame()
     settings.drift = drift;
     QTemporaryDir dir;
     if (look.endsWith(QLatin1String("picture"))) {
-        QImage picture(400, 300, QImage::Format_RGB32);
-        QPainter painter(&picture);
-        QLinearGradient gradient(0, 0, 400, 300);
-        gradient.setColorAt(0, QColor(200, 40, 40));
-        gradient.setColorAt(1, QColor(30, 60, 220));
-        painter.fillRect(picture.rect(), gradient);
-        painter.end();
         settings.filenameImage = dir.filePath(QStringLiteral("picture.png"));
-        QVERIFY(picture.save(settings.filenameImage));
+        QVERIFY(saveGradientPicture(settings.filenameImage, QSize(400, 300)));
         settings.imageMode = 2; // tiles, whose seams a part may cross
     }
 
@@ -230,18 +256,66 @@ void TestFaces::changedPartsEqualWholeFrame()
                      qPrintable(QStringLiteral("%1 pixels").arg(area)));
         }
     }
-    for (int y = 0; y < size.height(); ++y) {
-        const QRgb* got = reinterpret_cast<const QRgb*>(updated.constScanLine(y));
-        const QRgb* want = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            if (got[x] != want[x])
-                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, a whole frame has %4")
-                                     .arg(x)
-                                     .arg(y)
-                                     .arg(got[x], 8, 16)
-                                     .arg(want[x], 8, 16)));
-        }
+    const QString difference = firstDifference(updated, whole);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestFaces::keptRegionsEqualWholeFrame_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("look");
+    QTest::addColumn<int>("fontPoints");
+    for (const facetable::Face& face : facetable::faces()) {
+        QTest::addRow("%s", qPrintable(face.name)) << face.mode << "plain" << 28;
+        QTest::addRow("%s, large glyphs", qPrintable(face.name)) << face.mode << "plain" << 96;
+        QTest::addRow("%s, over a picture with shadow", qPrintable(face.name)) << face.mode << "picture" << 28;
     }
+}
+
+void TestFaces::keptRegionsEqualWholeFrame()
+{
+    // A running clock's frames, a second apart for minutes, drawn each over the last: the regions of its
+    // seconds come round every minute and are copied from what they gave before, with the pixels of the
+    // same frame drawn whole.
+    QFETCH(int, mode);
+    QFETCH(QString, look);
+    QFETCH(int, fontPoints);
+
+    Settings settings = QtApplication::instance()->settings();
+    settings.mode = mode;
+    settings.fontText = QFont(QStringLiteral("DejaVu Sans"), fontPoints, QFont::Bold, true);
+    settings.textShadow = look == QLatin1String("picture");
+    QTemporaryDir dir;
+    if (look == QLatin1String("picture")) {
+        settings.filenameImage = dir.filePath(QStringLiteral("picture.png"));
+        QVERIFY(saveGradientPicture(settings.filenameImage, QSize(200, 150)));
+        settings.imageMode = 2;
+    }
+    const QSize size(640, 360);
+    QImage updated(size, QImage::Format_RGB32);
+    updated.fill(Qt::black);
+    FrameComposer composer;
+    // Two minutes to see and keep each second's region, then a minute and more where they are copied, across
+    // a minute's turn that draws regions of its own.
+    const QDateTime start(QDate(2024, 5, 17), QTime(10, 15, 50));
+    constexpr int kSeconds = 3 * 60 + 15;
+    constexpr int kComparedFrom = 2 * 60 + 5;
+    for (int second = 0; second < kSeconds; ++second) {
+        const QDateTime moment = start.addSecs(second);
+        composer.compose(updated, moment, settings);
+        if (second < kComparedFrom)
+            continue;
+        QImage whole(size, QImage::Format_RGB32);
+        whole.fill(Qt::black);
+        FrameComposer fresh;
+        fresh.compose(whole, moment, settings);
+        const QString difference = firstDifference(updated, whole);
+        QVERIFY2(difference.isEmpty(), qPrintable(moment.time().toString() + QStringLiteral(": ") + difference));
+    }
+    // Every face with seconds keeps the regions they change; the date and the watch change at minutes. (A
+    // line with a shadow is one part, whose seconds come round with its minutes only.)
+    if (look == QLatin1String("plain") && fontPoints == 28)
+        QCOMPARE(composer.keptBytes() > 0, mode != 3 && mode != 7);
 }
 
 VESPERA_TEST_MAIN(TestFaces)
