@@ -147,10 +147,7 @@ void sentSeconds(benchmark::State& state, QSize size, int mode)
         const QRegion changed = composer.prepare(size, &device, start.addSecs(second), settings);
         const QRect area = changed.boundingRect();
         QImage canvas(kept.bits(), area.width(), area.height(), area.width() * 4, kept.format());
-        QPainter painter(&canvas);
-        painter.translate(-area.topLeft());
-        composer.paint(&painter, changed);
-        painter.end();
+        composer.paintInto(&canvas, changed, area.topLeft());
         benchmark::DoNotOptimize(canvas.constBits());
     }
 }

@@ -4,7 +4,6 @@
 #include "clock/facetable.h"
 #include "clock/qtvisual.h"
 
-#include <QPaintEngine>
 #include <QPainter>
 
 FrameComposer::FrameComposer()
@@ -76,26 +75,6 @@ void appendRaw(QByteArray& bytes, const Value& value)
     bytes.append(reinterpret_cast<const char*>(&value), int(sizeof value));
 }
 
-// The painter's image and the whole pixels its drawing moves by, where kept pixels lay exactly as its own
-// drawing: a 32-bit image of the frame's scale, a plain move and no clip of the painter's own.
-QImage* keptRegionTarget(QPainter* painter, QPoint* move)
-{
-    QPaintEngine* engine = painter->paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || painter->hasClipping() || !engine->systemClip().isEmpty())
-        return nullptr;
-    QPaintDevice* device = engine->paintDevice();
-    if (!device || device->devType() != QInternal::Image || device->devicePixelRatioF() != 1.0)
-        return nullptr;
-    auto* image = static_cast<QImage*>(device);
-    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
-        return nullptr;
-    const QTransform& transform = painter->deviceTransform();
-    if (transform.type() > QTransform::TxTranslate || transform.dx() != qRound(transform.dx())
-        || transform.dy() != qRound(transform.dy()))
-        return nullptr;
-    *move = QPoint(qRound(transform.dx()), qRound(transform.dy()));
-    return image;
-}
 
 // The union of the rectangles, joined in pairs, then the pairs in pairs: adding hundreds of overlapping parts
 // one by one to a region that grows with each costs milliseconds, as when every sector of a gauge changes.
@@ -157,8 +136,7 @@ QRegion FrameComposer::compose(QImage& image, const QDateTime& moment, const Set
 {
     const QRegion changed = prepare(image.size(), &image, moment, settings, pixelRatio);
     if (!changed.isEmpty()) {
-        QPainter painter(&image);
-        paint(&painter, changed);
+        paintInto(&image, changed);
     }
     return changed;
 }
@@ -194,11 +172,10 @@ QRegion FrameComposer::prepare(const QSize& size, const QPaintDevice* device, co
     return changed;
 }
 
-QByteArray FrameComposer::regionKey(const QRegion& region, QPainter::RenderHints hints) const
+QByteArray FrameComposer::regionKey(const QRegion& region) const
 {
     QByteArray key;
     key.reserve(1024);
-    appendRaw(key, int(hints));
     appendRaw(key, region.rectCount());
     for (const QRect& rect : region)
         appendRaw(key, rect);
@@ -215,30 +192,38 @@ QByteArray FrameComposer::regionKey(const QRegion& region, QPainter::RenderHints
     return key;
 }
 
+void FrameComposer::paintInto(QImage* image, const QRegion& region, const QPoint& origin)
+{
+    if (!m_valid || region.isEmpty())
+        return;
+    // A region of a frame is the background and the parts over it: the same region under parts that show the
+    // same, drawn before, is copied from what it gave then. Its pixels are the image's own only where they
+    // land one to one.
+    const QPoint move = -origin;
+    const bool keepable = region != QRegion(QRect(QPoint(0, 0), m_size)) && image->devicePixelRatioF() == 1.0
+        && (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied);
+    QByteArray key;
+    KeptRegions::Asked asked = KeptRegions::Asked::Draw;
+    if (keepable) {
+        key = regionKey(region);
+        asked = m_keptRegions.lay(key, image, region, move);
+        if (asked == KeptRegions::Asked::Laid)
+            return;
+    }
+    {
+        QPainter painter(image);
+        if (!origin.isNull())
+            painter.translate(move);
+        paint(&painter, region);
+    }
+    if (asked == KeptRegions::Asked::DrawAndKeep)
+        m_keptRegions.keep(key, *image, region, move);
+}
+
 void FrameComposer::paint(QPainter* painter, const QRegion& region)
 {
     if (!m_valid || region.isEmpty())
         return;
-    const QRect whole(QPoint(0, 0), m_size);
-    // A region of a frame is the background and the parts over it: the same region under parts that show the
-    // same, drawn before, is copied from what it gave then.
-    QPoint move;
-    QImage* target = region != QRegion(whole) ? keptRegionTarget(painter, &move) : nullptr;
-    QByteArray key;
-    KeptRegions::Asked asked = KeptRegions::Asked::Draw;
-    if (target) {
-        key = regionKey(region, painter->renderHints());
-        asked = m_keptRegions.lay(key, target, region, move);
-        if (asked == KeptRegions::Asked::Laid)
-            return;
-    }
-    draw(painter, region);
-    if (asked == KeptRegions::Asked::DrawAndKeep)
-        m_keptRegions.keep(key, *target, region, move);
-}
-
-void FrameComposer::draw(QPainter* painter, const QRegion& region)
-{
     QtVisual* visual = face(m_settings);
     const QRect whole(QPoint(0, 0), m_size);
     painter->save();

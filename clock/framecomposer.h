@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 #include <QImage>
-#include <QPainter>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
@@ -46,9 +45,13 @@ public:
                     qreal pixelRatio = 1.0);
 
     /// Draws the frame last taken, clipped to the region of device pixels, on a painter of the device it was
-    /// taken for: each pixel in the region comes out as in a whole frame. A region drawn before under parts
-    /// that showed the same is copied from the pixels kept then, where the painter draws into an image.
+    /// taken for: each pixel in the region comes out as in a whole frame.
     void paint(QPainter* painter, const QRegion& region);
+
+    /// Draws the frame last taken into the image as paint() does, the image's top-left pixel being the frame's
+    /// pixel at origin. A region drawn before under parts that showed the same is copied from the pixels kept
+    /// then, with no painter at all.
+    void paintInto(QImage* image, const QRegion& region, const QPoint& origin = QPoint());
 
     /// Returns the bytes that the pixels of regions kept between frames take.
     qint64 keptBytes() const { return m_keptRegions.bytes(); }
@@ -85,12 +88,9 @@ private:
     QRegion changedRegion(const QSize& size, const QVector<QtVisual::Part>& parts, const Settings& settings,
                           const platform::FileIdentity& picture, const QRect& place, qreal ratio) const;
 
-    /// Draws the frame last taken, clipped to the region, as paint() does when nothing is kept for it.
-    void draw(QPainter* painter, const QRegion& region);
-
     /// Returns what the region's pixels are made of in the frame last taken: the region and every part
     /// whose pixels may lie in it, as it lies and what it shows.
-    QByteArray regionKey(const QRegion& region, QPainter::RenderHints hints) const;
+    QByteArray regionKey(const QRegion& region) const;
 
     // What the last frame was made from.
     bool m_valid = false;

@@ -241,13 +241,12 @@ void QtClock::sendToWindow(const QRegion& deviceRegion)
     // Text is laid out at the window's resolution, as in a frame drawn in the window.
     pixels.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
     pixels.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
-    {
+    if (isAnimated()) {
+        m_composer.paintInto(&pixels, region, area.topLeft());
+    } else {
         QPainter painter(&pixels);
         painter.translate(-area.topLeft());
-        if (isAnimated())
-            m_composer.paint(&painter, region);
-        else
-            painter.fillRect(area, m_settings.colorBackground);
+        painter.fillRect(area, m_settings.colorBackground);
     }
     m_windowPixels->send(pixels, region.translated(-area.topLeft()), area.topLeft());
 }
