@@ -123,22 +123,47 @@ QVector<QtVisual::Part> QtVisualAbacus::parts(const QRectF& rect, const QDateTim
     const QVector<int> values = clockcomponents::values(moment);
     const QVector<int> maxima = clockcomponents::maxima(moment);
     const qreal rowHeight = rect.height() / kRows;
+    m_keptRows.resize(kRows);
     QVector<Part> result;
     for (int i = 0; i < kRows; ++i) {
         const QRectF row(rect.x(), rect.y() + i * rowHeight, rect.width(), rowHeight);
-        const Rod rod = rodOf(row, settings.fontText, labels[i], maxima[i]);
-        // The beads and the rod under them, wherever a short row or a long label puts them; the
-        // rod's length and the beads' size shape every band.
-        const qreal reach = qMax(qAbs(rod.radius), kCentre * rod.thickness) + 1.0;
-        const QRectF extent(QPointF(qMin(row.x(), row.x() + rod.length), rod.centreY - reach),
-                            QPointF(qMax(row.right(), row.x() + rod.length), rod.centreY + reach));
-        const qreal beads = row.x() + values[i] * 2.0 * rod.radius;
-        const QString look = exactText({rod.length, rod.radius, rod.centreY});
-        result << gaugeparts::bandParts(extent, kBeadBands, qMin(row.x(), beads), qMax(row.x(), beads), look)
-               << gaugeparts::textParts(settings.fontText, device, row, kLabelAlignment, labels[i],
-                                        settings.textShadow);
+        KeptRow& kept = m_keptRows[i];
+        const int dpiX = device ? device->logicalDpiX() : 0;
+        const int dpiY = device ? device->logicalDpiY() : 0;
+        // The same place, label, count, font and resolution make the same parts, to the bit.
+        const bool same = kept.place[0] == row.x() && kept.place[1] == row.y() && kept.place[2] == row.width()
+            && kept.place[3] == row.height() && kept.value == values[i] && kept.maximum == maxima[i]
+            && kept.shadow == settings.textShadow && kept.dpiX == dpiX && kept.dpiY == dpiY
+            && kept.label == labels[i] && kept.font == settings.fontText;
+        if (!same) {
+            kept = KeptRow{{row.x(), row.y(), row.width(), row.height()},
+                           labels[i],
+                           values[i],
+                           maxima[i],
+                           settings.textShadow,
+                           settings.fontText,
+                           dpiX,
+                           dpiY,
+                           rowParts(row, labels[i], values[i], maxima[i], settings, device)};
+        }
+        result << kept.parts;
     }
     return result;
+}
+
+QVector<QtVisual::Part> QtVisualAbacus::rowParts(const QRectF& row, const QString& label, int value, int maximum,
+                                                  const Settings& settings, const QPaintDevice* device)
+{
+    const Rod rod = rodOf(row, settings.fontText, label, maximum);
+    // The beads and the rod under them, wherever a short row or a long label puts them; the
+    // rod's length and the beads' size shape every band.
+    const qreal reach = qMax(qAbs(rod.radius), kCentre * rod.thickness) + 1.0;
+    const QRectF extent(QPointF(qMin(row.x(), row.x() + rod.length), rod.centreY - reach),
+                        QPointF(qMax(row.right(), row.x() + rod.length), rod.centreY + reach));
+    const qreal beads = row.x() + value * 2.0 * rod.radius;
+    const QString look = exactText({rod.length, rod.radius, rod.centreY});
+    return gaugeparts::bandParts(extent, kBeadBands, qMin(row.x(), beads), qMax(row.x(), beads), look)
+        + gaugeparts::textParts(settings.fontText, device, row, kLabelAlignment, label, settings.textShadow);
 }
 
 QtVisualAbacus::Rod QtVisualAbacus::rodOf(const QRectF& row, const QFont& font, const QString& label, int maximum)

@@ -4,6 +4,8 @@
 #include "clock/settings.h"
 
 #include <QDateTime>
+#include <QFont>
+#include <QVector>
 
 #include <QString>
 
@@ -44,4 +46,23 @@ private:
 
     /// Returns the rod's length in the row: what the label in the font leaves of it.
     static qreal rodLengthOf(const QRectF& row, const QFont& font, const QString& label);
+
+    /// Returns the parts of one row, as parts() lists them.
+    static QVector<Part> rowParts(const QRectF& row, const QString& label, int value, int maximum,
+                                  const Settings& settings, const QPaintDevice* device);
+
+    /// A row's parts and what they were made from: five rows of six change at most once a minute.
+    struct KeptRow
+    {
+        qreal place[4] = {};
+        QString label;
+        int value = -1;
+        int maximum = 0;
+        bool shadow = false;
+        QFont font;
+        int dpiX = 0;
+        int dpiY = 0;
+        QVector<Part> parts;
+    };
+    mutable QVector<KeptRow> m_keptRows;
 };
