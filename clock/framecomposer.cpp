@@ -69,6 +69,11 @@ void addPartRect(QVector<QRect>& rects, const QTransform& toImage, const QRectF&
 // change a few hundredths of a frame each; sixty of them fit.
 constexpr qint64 kKeptRegionsMostBytes = qint64(64) << 20;
 
+bool sameBits(const QRectF& a, const QRectF& b)
+{
+    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
 template <typename Value>
 void appendRaw(QByteArray& bytes, const Value& value)
 {
@@ -153,13 +158,18 @@ QRegion FrameComposer::prepare(const QSize& size, const QPaintDevice* device, co
     const platform::FileIdentity picture = QtVisualBackground::pictureIdentity(settings);
     const QRegion changed = changedRegion(size, parts, settings, picture, place, ratio);
     // The pixels kept lie over what stays from frame to frame: another background or place forgets them.
-    if (!m_valid || size != m_size || settings != m_settings || ratio != m_ratio || picture != m_picture
-        || place != m_faceRect)
+    const bool sameGround = m_valid && size == m_size && settings == m_settings && ratio == m_ratio
+        && picture == m_picture && place == m_faceRect;
+    if (!sameGround)
         m_keptRegions.reset(qMin(kKeptRegionsMostBytes, qint64(size.width()) * size.height() * 4));
+    // A part that lies where it lay keeps its pixels' rectangle: most of a gauge's hundreds of parts do.
+    const bool sameParts = sameGround && parts.size() == m_parts.size() && m_partRects.size() == parts.size();
     const QTransform toImage = faceToImage(place, ratio);
     m_partRects.resize(parts.size());
-    for (int i = 0; i < parts.size(); ++i)
-        m_partRects[i] = partRect(toImage, parts[i].area);
+    for (int i = 0; i < parts.size(); ++i) {
+        if (!sameParts || !sameBits(parts[i].area, m_parts[i].area))
+            m_partRects[i] = partRect(toImage, parts[i].area);
+    }
     m_picture = picture;
     m_faceRect = place;
     m_ratio = ratio;
@@ -179,8 +189,10 @@ QByteArray FrameComposer::regionKey(const QRegion& region) const
     appendRaw(key, region.rectCount());
     for (const QRect& rect : region)
         appendRaw(key, rect);
+    const QRect bounds = region.boundingRect();
     for (int i = 0; i < m_parts.size(); ++i) {
-        if (m_partRects[i].isEmpty() || !region.intersects(m_partRects[i]))
+        const QRect& rect = m_partRects[i];
+        if (rect.isEmpty() || !bounds.intersects(rect) || !region.intersects(rect))
             continue;
         const QtVisual::Part& part = m_parts[i];
         appendRaw(key, i);

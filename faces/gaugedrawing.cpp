@@ -1,5 +1,8 @@
 #include "faces/gaugedrawing.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "faces/gaugeparts.h"
 #include "faces/keptring.h"
 #include "faces/textdrawing.h"
@@ -56,6 +59,33 @@ QVector<QtVisual::Part> gaugeParts(const QRectF& cell, double value, double span
     return fill
         + gaugeparts::textParts(settings.fontText, device, cell, kTextAlignment, QString::number(value, 'f', 0),
                                 settings.textShadow);
+}
+
+QVector<QtVisual::Part> KeptGaugeParts::partsOf(int index, const QRectF& cell, double value, double span,
+                                                const Settings& settings, const QPaintDevice* device, int rings,
+                                                double inset, double innerFactor)
+{
+    if (index < 0)
+        return gaugeParts(cell, value, span, settings, device, rings, inset, innerFactor);
+    if (index >= m_kept.size())
+        m_kept.resize(index + 1);
+    Kept& kept = m_kept[index];
+    const double numbers[8] = {cell.x(), cell.y(), cell.width(), cell.height(), value, span, inset, innerFactor};
+    const int dpiX = device ? device->logicalDpiX() : 0;
+    const int dpiY = device ? device->logicalDpiY() : 0;
+    const bool same = std::equal(std::begin(numbers), std::end(numbers), std::begin(kept.numbers))
+        && kept.rings == rings && kept.shadow == settings.textShadow && kept.dpiX == dpiX && kept.dpiY == dpiY
+        && kept.font == settings.fontText;
+    if (!same) {
+        std::copy(std::begin(numbers), std::end(numbers), std::begin(kept.numbers));
+        kept.rings = rings;
+        kept.shadow = settings.textShadow;
+        kept.font = settings.fontText;
+        kept.dpiX = dpiX;
+        kept.dpiY = dpiY;
+        kept.parts = gaugeParts(cell, value, span, settings, device, rings, inset, innerFactor);
+    }
+    return kept.parts;
 }
 
 } // namespace gaugedrawing

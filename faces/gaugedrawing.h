@@ -4,6 +4,8 @@
 #include "clock/settings.h"
 
 #include <QColor>
+#include <QFont>
+#include <QVector>
 #include <QPointF>
 #include <QRectF>
 
@@ -39,5 +41,30 @@ void drawNumber(QPainter* painter, const QRectF& cell, double value, const QColo
 QVector<QtVisual::Part> gaugeParts(const QRectF& cell, double value, double span, const Settings& settings,
                                    const QPaintDevice* device, int rings = 0, double inset = 0,
                                    double innerFactor = 0);
+
+/// The parts of a face's gauges, each kept while what shapes it stays: of six gauges, five change at most
+/// once a minute.
+class KeptGaugeParts
+{
+public:
+    /// Returns gaugeParts() of the gauge numbered index, made anew only when one of its inputs changed.
+    QVector<QtVisual::Part> partsOf(int index, const QRectF& cell, double value, double span, const Settings& settings,
+                                    const QPaintDevice* device, int rings = 0, double inset = 0,
+                                    double innerFactor = 0);
+
+private:
+    struct Kept
+    {
+        // Cell, value, span, inset and inner factor, to the bit.
+        double numbers[8] = {};
+        int rings = -1;
+        bool shadow = false;
+        QFont font;
+        int dpiX = 0;
+        int dpiY = 0;
+        QVector<QtVisual::Part> parts;
+    };
+    QVector<Kept> m_kept;
+};
 
 } // namespace gaugedrawing

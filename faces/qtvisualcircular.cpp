@@ -80,8 +80,8 @@ QVector<QtVisual::Part> QtVisualCircular::parts(const QRectF& rect, const QDateT
     QVector<Part> result;
     for (int k = 0; k < clockcomponents::kCount; ++k) {
         const int rings = k == clockcomponents::kSecond ? kSecondsRings : 0;
-        result << gaugedrawing::gaugeParts(clockcomponents::gridCell(rect, k), values[k], kFullCircle * fractions[k],
-                                           settings, device, rings, kOuterInset, kInnerFactor);
+        result << m_keptGauges.partsOf(k, clockcomponents::gridCell(rect, k), values[k], kFullCircle * fractions[k],
+                                       settings, device, rings, kOuterInset, kInnerFactor);
     }
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "clock/qtvisual.h"
 #include "clock/settings.h"
+#include "faces/gaugedrawing.h"
 
 #include <QDateTime>
 
@@ -24,4 +25,7 @@ public:
     /// and the value in the ring's hole; leaves the brush at Qt::NoBrush.
     static void drawCircular(QPainter* painter, const QRectF& cell, double value, double span,
                              const Settings& settings);
+
+private:
+    mutable gaugedrawing::KeptGaugeParts m_keptGauges;
 };

@@ -69,8 +69,8 @@ QVector<QtVisual::Part> QtVisualPie::parts(const QRectF& rect, const QDateTime& 
         // The slice as drawn, in whole sixteenths of a degree.
         const double degrees = -truncation::toInt(-kFullCircle * fractions[k]) / kSixteenths;
         const int rings = k == clockcomponents::kSecond ? kSecondsRings : 0;
-        result << gaugedrawing::gaugeParts(clockcomponents::gridCell(rect, k), values[k], degrees, settings, device,
-                                           rings, kSliceInset);
+        result << m_keptGauges.partsOf(k, clockcomponents::gridCell(rect, k), values[k], degrees, settings, device,
+                                       rings, kSliceInset);
     }
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "clock/qtvisual.h"
 #include "clock/settings.h"
+#include "faces/gaugedrawing.h"
 
 #include <QDateTime>
 
@@ -24,4 +25,7 @@ public:
     /// 12 o'clock, and the value; leaves the brush at Qt::NoBrush.
     static void drawPie(QPainter* painter, const QRectF& cell, double value, double span,
                         const Settings& settings);
+
+private:
+    mutable gaugedrawing::KeptGaugeParts m_keptGauges;
 };
