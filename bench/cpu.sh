@@ -18,14 +18,19 @@
 # holds at the end, between frames; "peak MB" the most it held.
 # BUILD_DIR must hold vespera, bench/vespera_bench (the face list comes from
 # the benchmark, which takes it from the program's face table) and
-# bench/vespera_firstframe. Defaults: build-bench, 30 s, 3 s. Your own settings
-# are never read: each run has a settings file of its own in a temporary
-# directory.
+# bench/vespera_firstframe. Defaults: build-bench, 30 s, 125 s. The warm-up is
+# what a running clock takes to reach what it costs from then on: it keeps the
+# pixels of the regions its seconds change the second time it draws them, a
+# minute after the first, and copies them from the third minute on. xclock, the
+# plain Qt widget and sway alone start measuring after 3 s. The whole run takes
+# about an hour and a half; bench/cpu_side_by_side.sh compares two builds in
+# minutes. Your own settings are never read: each run has a settings file of
+# its own in a temporary directory.
 set -euo pipefail
 
 build=${1:-build-bench}
 seconds=${2:-30}
-warmup=${3:-3}
+warmup=${3:-125}
 rounds=${4:-1}
 vespera=$build/vespera
 bench=$build/bench/vespera_bench
@@ -158,7 +163,11 @@ measureOnce() {
     fi
   fi
   saver=$!
-  sleep "$warmup"
+  if [[ $name == xclock* || $name == "plain Qt"* || $name == sway* ]]; then
+    sleep 3
+  else
+    sleep "$warmup"
+  fi
   local p0 x0 p1 x1
   p0=$(cpu_us "$saver"); x0=$(cpu_us "$xvfb")
   sleep "$seconds"
