@@ -80,7 +80,6 @@ void appendRaw(QByteArray& bytes, const Value& value)
     bytes.append(reinterpret_cast<const char*>(&value), int(sizeof value));
 }
 
-
 // The union of the rectangles, joined in pairs, then the pairs in pairs: adding hundreds of overlapping parts
 // one by one to a region that grows with each costs milliseconds, as when every sector of a gauge changes.
 QRegion unionOf(const QVector<QRect>& rects)
@@ -103,12 +102,11 @@ QRegion unionOf(const QVector<QRect>& rects)
 
 } // namespace
 
-QRegion FrameComposer::changedRegion(const QSize& size, const QVector<QtVisual::Part>& parts,
-                                     const Settings& settings, const platform::FileIdentity& picture,
+QRegion FrameComposer::changedRegion(const QSize& size, const QVector<QtVisual::Part>& parts, bool sameBackground,
                                      const QRect& place, qreal ratio) const
 {
     const QRegion whole(QRect(QPoint(0, 0), size));
-    if (!m_valid || size != m_size || settings != m_settings || ratio != m_ratio || picture != m_picture)
+    if (!sameBackground)
         return whole;
     const QTransform toImage = faceToImage(place, ratio);
     if (place != m_faceRect) {
@@ -156,10 +154,12 @@ QRegion FrameComposer::prepare(const QSize& size, const QPaintDevice* device, co
         visual->parts(QRectF(0, 0, place.width() / ratio, place.height() / ratio), moment, settings, device);
     // Taken before drawing: a file replaced while it is read shows at the next check.
     const platform::FileIdentity picture = QtVisualBackground::pictureIdentity(settings);
-    const QRegion changed = changedRegion(size, parts, settings, picture, place, ratio);
+    // The same settings, size, scale and picture file: only the face's parts and place can differ.
+    const bool sameBackground = m_valid && size == m_size && settings == m_settings && ratio == m_ratio
+        && picture == m_picture;
+    const QRegion changed = changedRegion(size, parts, sameBackground, place, ratio);
     // The pixels kept lie over what stays from frame to frame: another background or place forgets them.
-    const bool sameGround = m_valid && size == m_size && settings == m_settings && ratio == m_ratio
-        && picture == m_picture && place == m_faceRect;
+    const bool sameGround = sameBackground && place == m_faceRect;
     if (!sameGround)
         m_keptRegions.reset(qMin(kKeptRegionsMostBytes, qint64(size.width()) * size.height() * 4));
     // A part that lies where it lay keeps its pixels' rectangle: most of a gauge's hundreds of parts do.

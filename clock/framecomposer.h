@@ -83,10 +83,10 @@ private:
     int m_faceMode = 0;
 
     /// Returns the part of the image that the face's new parts change from the last frame's, all of its parts
-    /// old and new when the face moved, or the whole image when the frames have more than their parts in common
-    /// to differ in.
-    QRegion changedRegion(const QSize& size, const QVector<QtVisual::Part>& parts, const Settings& settings,
-                          const platform::FileIdentity& picture, const QRect& place, qreal ratio) const;
+    /// old and new when the face moved, or the whole image when the frames differ in more than their parts and
+    /// place (sameBackground false).
+    QRegion changedRegion(const QSize& size, const QVector<QtVisual::Part>& parts, bool sameBackground,
+                          const QRect& place, qreal ratio) const;
 
     /// Returns what the region's pixels are made of in the frame last taken: the region and every part
     /// whose pixels may lie in it, as it lies and what it shows.

@@ -13,6 +13,23 @@ bool holds(const QImage& image, const QRegion& region, const QPoint& move)
     return image.depth() == 32 && image.rect().contains(region.boundingRect().translated(move));
 }
 
+// Calls copy(pixels of the image's row, the next row of the kept pixels, bytes) for each row of the region, in
+// the order the kept pixels hold them.
+template <typename Kept, typename Copy>
+void eachRow(const QImage& image, const QRegion& region, const QPoint& move, Kept* kept, Copy copy)
+{
+    uchar* bits = const_cast<uchar*>(image.constBits());
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    for (const QRect& rect : region) {
+        const size_t rowBytes = size_t(rect.width()) * sizeof(quint32);
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            copy(bits + qsizetype(y + move.y()) * bytesPerLine + qsizetype(rect.left() + move.x()) * 4, kept,
+                 rowBytes);
+            kept += rect.width();
+        }
+    }
+}
+
 qint64 pixelsIn(const QRegion& region)
 {
     qint64 count = 0;
@@ -44,18 +61,9 @@ KeptRegions::Asked KeptRegions::lay(const QByteArray& key, QImage* image, const 
     }
     if (found->pixels.isEmpty())
         return found->keep ? Asked::DrawAndKeep : Asked::Draw;
-    // The image's own pixels: a painter may be drawing into it, which made it their only owner.
-    uchar* bits = const_cast<uchar*>(image->constBits());
-    const qsizetype bytesPerLine = image->bytesPerLine();
-    const quint32* from = found->pixels.constData();
-    for (const QRect& rect : region) {
-        const size_t rowBytes = size_t(rect.width()) * sizeof(quint32);
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            std::memcpy(bits + qsizetype(y + move.y()) * bytesPerLine + qsizetype(rect.left() + move.x()) * 4, from,
-                        rowBytes);
-            from += rect.width();
-        }
-    }
+    // The image's own pixels, written in place: a painter may be drawing into it, which made it their only owner.
+    eachRow(*image, region, move, found->pixels.constData(),
+            [](uchar* row, const quint32* kept, size_t bytes) { std::memcpy(row, kept, bytes); });
     return Asked::Laid;
 }
 
@@ -71,17 +79,8 @@ void KeptRegions::keep(const QByteArray& key, const QImage& image, const QRegion
     if (m_bytes + size > m_budget)
         return;
     QVector<quint32> pixels(static_cast<int>(count));
-    quint32* to = pixels.data();
-    const qsizetype bytesPerLine = image.bytesPerLine();
-    for (const QRect& rect : region) {
-        const size_t rowBytes = size_t(rect.width()) * sizeof(quint32);
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            std::memcpy(to, image.constBits() + qsizetype(y + move.y()) * bytesPerLine
-                                + qsizetype(rect.left() + move.x()) * 4,
-                        rowBytes);
-            to += rect.width();
-        }
-    }
+    eachRow(image, region, move, pixels.data(),
+            [](const uchar* row, quint32* kept, size_t bytes) { std::memcpy(kept, row, bytes); });
     found->pixels = std::move(pixels);
     m_bytes += size;
 }

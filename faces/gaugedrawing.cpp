@@ -1,11 +1,11 @@
 #include "faces/gaugedrawing.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "faces/gaugeparts.h"
 #include "faces/keptring.h"
 #include "faces/textdrawing.h"
+
+#include <algorithm>
+#include <iterator>
 
 #include <QPainter>
 
@@ -65,24 +65,17 @@ QVector<QtVisual::Part> KeptGaugeParts::partsOf(int index, const QRectF& cell, d
                                                 const Settings& settings, const QPaintDevice* device, int rings,
                                                 double inset, double innerFactor)
 {
-    if (index < 0)
-        return gaugeParts(cell, value, span, settings, device, rings, inset, innerFactor);
     if (index >= m_kept.size())
         m_kept.resize(index + 1);
     Kept& kept = m_kept[index];
     const double numbers[8] = {cell.x(), cell.y(), cell.width(), cell.height(), value, span, inset, innerFactor};
-    const int dpiX = device ? device->logicalDpiX() : 0;
-    const int dpiY = device ? device->logicalDpiY() : 0;
+    const gaugeparts::TextLayout layout = gaugeparts::TextLayout::of(settings.fontText, settings.textShadow, device);
     const bool same = std::equal(std::begin(numbers), std::end(numbers), std::begin(kept.numbers))
-        && kept.rings == rings && kept.shadow == settings.textShadow && kept.dpiX == dpiX && kept.dpiY == dpiY
-        && kept.font == settings.fontText;
+        && kept.rings == rings && kept.layout == layout;
     if (!same) {
         std::copy(std::begin(numbers), std::end(numbers), std::begin(kept.numbers));
         kept.rings = rings;
-        kept.shadow = settings.textShadow;
-        kept.font = settings.fontText;
-        kept.dpiX = dpiX;
-        kept.dpiY = dpiY;
+        kept.layout = layout;
         kept.parts = gaugeParts(cell, value, span, settings, device, rings, inset, innerFactor);
     }
     return kept.parts;

@@ -2,12 +2,12 @@
 
 #include "clock/qtvisual.h"
 #include "clock/settings.h"
+#include "faces/gaugeparts.h"
 
 #include <QColor>
-#include <QFont>
-#include <QVector>
 #include <QPointF>
 #include <QRectF>
+#include <QVector>
 
 class QPainter;
 
@@ -58,10 +58,7 @@ private:
         // Cell, value, span, inset and inner factor, to the bit.
         double numbers[8] = {};
         int rings = -1;
-        bool shadow = false;
-        QFont font;
-        int dpiX = 0;
-        int dpiY = 0;
+        gaugeparts::TextLayout layout;
         QVector<QtVisual::Part> parts;
     };
     QVector<Kept> m_kept;

@@ -4,6 +4,8 @@
 #include "faces/sectorarc.h"
 #include "faces/textdrawing.h"
 
+#include <QPaintDevice>
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,6 +22,11 @@ constexpr int kSectors = 60;
 constexpr int kTwelveOClock = 15;
 
 } // namespace
+
+TextLayout TextLayout::of(const QFont& font, bool shadow, const QPaintDevice* device)
+{
+    return {font, device ? device->logicalDpiX() : 0, device ? device->logicalDpiY() : 0, shadow};
+}
 
 QVector<QtVisual::Part> textParts(const QFont& font, const QPaintDevice* device, const QRectF& place, int flags,
                                   const QString& text, bool shadow)

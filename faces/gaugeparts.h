@@ -2,11 +2,11 @@
 
 #include "clock/qtvisual.h"
 
+#include <QFont>
 #include <QRectF>
 #include <QString>
 #include <QVector>
 
-class QFont;
 class QPaintDevice;
 
 /// Finer parts for the faces that draw the six components as gauges, rods and bars, so that a turning
@@ -16,6 +16,24 @@ namespace gaugeparts {
 
 /// Glyph places a label or number keeps: more than the longest number and most labels.
 constexpr int kTextSlots = 16;
+
+/// What a label's parts are laid out with besides its place and text: the font, the device's resolution and
+/// the shadow. Equal only when every one is.
+struct TextLayout
+{
+    QFont font;
+    int dpiX = 0;
+    int dpiY = 0;
+    bool shadow = false;
+
+    /// Returns the layout of text in the font, with or without shadow, on the device (none: the screen's).
+    static TextLayout of(const QFont& font, bool shadow, const QPaintDevice* device);
+
+    bool operator==(const TextLayout& other) const
+    {
+        return dpiX == other.dpiX && dpiY == other.dpiY && shadow == other.shadow && font == other.font;
+    }
+};
 
 /// Returns the parts of a line drawn with textdrawing::drawLine, one a glyph as lineParts gives them,
 /// padded with empty parts to kTextSlots so that a number that gains a digit keeps its part count.

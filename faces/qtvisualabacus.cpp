@@ -123,27 +123,22 @@ QVector<QtVisual::Part> QtVisualAbacus::parts(const QRectF& rect, const QDateTim
     const QVector<int> values = clockcomponents::values(moment);
     const QVector<int> maxima = clockcomponents::maxima(moment);
     const qreal rowHeight = rect.height() / kRows;
+    const gaugeparts::TextLayout layout = gaugeparts::TextLayout::of(settings.fontText, settings.textShadow, device);
     m_keptRows.resize(kRows);
     QVector<Part> result;
     for (int i = 0; i < kRows; ++i) {
         const QRectF row(rect.x(), rect.y() + i * rowHeight, rect.width(), rowHeight);
         KeptRow& kept = m_keptRows[i];
-        const int dpiX = device ? device->logicalDpiX() : 0;
-        const int dpiY = device ? device->logicalDpiY() : 0;
-        // The same place, label, count, font and resolution make the same parts, to the bit.
+        // The same place, label, count and layout make the same parts, to the bit.
         const bool same = kept.place[0] == row.x() && kept.place[1] == row.y() && kept.place[2] == row.width()
             && kept.place[3] == row.height() && kept.value == values[i] && kept.maximum == maxima[i]
-            && kept.shadow == settings.textShadow && kept.dpiX == dpiX && kept.dpiY == dpiY
-            && kept.label == labels[i] && kept.font == settings.fontText;
+            && kept.label == labels[i] && kept.layout == layout;
         if (!same) {
             kept = KeptRow{{row.x(), row.y(), row.width(), row.height()},
                            labels[i],
                            values[i],
                            maxima[i],
-                           settings.textShadow,
-                           settings.fontText,
-                           dpiX,
-                           dpiY,
+                           layout,
                            rowParts(row, labels[i], values[i], maxima[i], settings, device)};
         }
         result << kept.parts;

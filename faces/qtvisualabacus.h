@@ -2,9 +2,9 @@
 
 #include "clock/qtvisual.h"
 #include "clock/settings.h"
+#include "faces/gaugeparts.h"
 
 #include <QDateTime>
-#include <QFont>
 #include <QVector>
 
 #include <QString>
@@ -58,10 +58,7 @@ private:
         QString label;
         int value = -1;
         int maximum = 0;
-        bool shadow = false;
-        QFont font;
-        int dpiX = 0;
-        int dpiY = 0;
+        gaugeparts::TextLayout layout;
         QVector<Part> parts;
     };
     mutable QVector<KeptRow> m_keptRows;

@@ -63,8 +63,10 @@ bool holdZoneNaming(const QString& zoneFile)
     ZoneNaming& naming = zoneNaming();
     const QByteArray wanted = ':' + QFile::encodeName(zoneFile);
     const QByteArray current = qgetenv("TZ");
+    // With or without the leading colon, which the library passes over.
+    const bool namesFile = current == wanted || current == wanted.mid(1);
     if (naming.holders > 0) {
-        if (current != naming.named || (current != wanted && current != wanted.mid(1)))
+        if (current != naming.named || !namesFile)
             return false;
         ++naming.holders;
         return true;
@@ -72,9 +74,7 @@ bool holdZoneNaming(const QString& zoneFile)
     if (!qEnvironmentVariableIsSet("TZ") && zoneFile == WallClockWatch::defaultZoneFile()) {
         qputenv("TZ", wanted);
         naming.setHere = true;
-    } else if (current == wanted || current == wanted.mid(1)) {
-        naming.setHere = false;
-    } else {
+    } else if (!namesFile) {
         return false;
     }
     naming.named = qgetenv("TZ");
