@@ -1,6 +1,7 @@
 #include "platform/windowpixels.h"
 
 #include "platform/sharedmemory.h"
+#include "platform/sharedring.h"
 #include "platform/waylandtoolkit_linux.h"
 #include "platform/xcbtoolkit_x11.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 
 namespace platform {
 
@@ -30,7 +32,8 @@ constexpr qsizetype kSharedFromBytes = 4 * 1024 * 1024;
 
 // Between these, pixels go through one file of shared memory that both sides keep mapped: a gauge's changed
 // parts at 3840 x 2160 are megabytes a second, which the socket copies twice. Below, the request carries them.
-// The file is as long as the largest canvas it takes, but only the pages drawn in are ever memory.
+// Canvases go round the file, so that the program asks the server to say it has copied them only twice a round:
+// the answer wakes the toolkit's thread that reads from the server. Only the pages drawn in are ever memory.
 constexpr qsizetype kKeptFromBytes = 64 * 1024;
 constexpr size_t kKeptLength = size_t(kSharedFromBytes);
 
@@ -141,7 +144,7 @@ public:
         bool sent = false;
         if (m_sharedFd >= 0 && canvas.constBits() == m_sharedBits)
             sent = sendShared(canvas, parts, origin);
-        else if (m_kept.address && canvas.constBits() == m_kept.address && !m_kept.busy)
+        else if (m_kept.address && canvas.constBits() == m_kept.placed)
             sent = sendKept(canvas, parts, origin);
         if (!sent)
             sendInRequests(canvas, parts, origin);
@@ -150,13 +153,16 @@ public:
     }
 
 private:
-    // The file both sides keep mapped, and whether the server may still be copying from it.
+    // The file both sides keep mapped, and where in it the server may still be copying from.
     struct Kept {
-        void* address = nullptr;
+        uchar* address = nullptr;
         xcb_shm_seg_t segment = 0;
-        bool busy = false;
-        // Answered once the server has handled every request before it, the copy from the file among them.
-        xcb_get_input_focus_cookie_t copied{};
+        SharedRing ring{kKeptLength};
+        // The canvas last handed out, until it is sent.
+        const uchar* placed = nullptr;
+        // Each answered once the server has handled every request before it, the copies from the file among
+        // them; oldest first.
+        std::deque<xcb_get_input_focus_cookie_t> copied;
     };
 
     // Hands the server a file to map as a new segment, and gives the descriptor up. The first file waits for
@@ -219,25 +225,31 @@ private:
         return true;
     }
 
-    // A canvas in the kept file, or a null image while the server may still be copying the last one from it:
-    // drawing into it then would change pixels not yet shown. The answer that says it is done has come long
-    // before the next second; nothing waits for it.
+    // A canvas in the kept file, or a null image where the server may still be copying an earlier one from
+    // there: drawing into it then would change pixels not yet shown. The answers that say it is done have come
+    // long before the next second; nothing waits for them.
     QImage keptCanvas(const QSize& size)
     {
-        if (m_kept.busy) {
-            void* answer = nullptr;
-            xcb_generic_error_t* error = nullptr;
-            if (!xcb_poll_for_reply(m_connection, m_kept.copied.sequence, &answer, &error))
-                return QImage();
-            free(answer);
-            free(error);
-            m_kept.busy = false;
-        }
+        m_kept.placed = nullptr;
         if (!m_kept.address && !makeKept())
             return QImage();
+        while (!m_kept.copied.empty()) {
+            void* answer = nullptr;
+            xcb_generic_error_t* error = nullptr;
+            const unsigned int sequence = m_kept.copied.front().sequence;
+            if (!xcb_poll_for_reply(m_connection, sequence, &answer, &error))
+                break;
+            free(answer);
+            free(error);
+            m_kept.copied.pop_front();
+            m_kept.ring.answered(sequence);
+        }
+        const std::int64_t offset = m_kept.ring.place(size_t(size.width()) * size_t(size.height()) * 4);
+        if (offset < 0)
+            return QImage();
+        m_kept.placed = m_kept.address + offset;
         // No cleanup: the mapping stays for the next canvas, and goes with this sender.
-        return QImage(static_cast<uchar*>(m_kept.address), size.width(), size.height(), size.width() * 4,
-                      QImage::Format_RGB32);
+        return QImage(m_kept.address + offset, size.width(), size.height(), size.width() * 4, QImage::Format_RGB32);
     }
 
     bool makeKept()
@@ -255,7 +267,7 @@ private:
             munmap(address, kKeptLength);
             return false;
         }
-        m_kept.address = address;
+        m_kept.address = static_cast<uchar*>(address);
         m_kept.segment = segment;
         return true;
     }
@@ -264,8 +276,8 @@ private:
     {
         if (!m_kept.address)
             return;
-        if (m_kept.busy)
-            xcb_discard_reply(m_connection, m_kept.copied.sequence);
+        for (const xcb_get_input_focus_cookie_t& copied : m_kept.copied)
+            xcb_discard_reply(m_connection, copied.sequence);
         // The server keeps its own mapping until the detach: what it has still to copy is there.
         xcb_shm_detach(m_connection, m_kept.segment);
         munmap(m_kept.address, kKeptLength);
@@ -274,20 +286,30 @@ private:
 
     bool sendKept(const QImage& canvas, const QRegion& parts, const QPoint& origin)
     {
-        putShared(m_kept.segment, canvas, parts, origin);
-        m_kept.copied = xcb_get_input_focus(m_connection);
-        m_kept.busy = true;
+        const uint32_t offset = uint32_t(canvas.constBits() - m_kept.address);
+        m_kept.placed = nullptr;
+        if (parts.isEmpty())
+            return true;
+        const unsigned int last = putShared(m_kept.segment, canvas, parts, origin, offset);
+        if (m_kept.ring.sent(last))
+            m_kept.copied.push_back(xcb_get_input_focus(m_connection));
         return true;
     }
 
-    void putShared(xcb_shm_seg_t segment, const QImage& canvas, const QRegion& parts, const QPoint& origin)
+    // Returns the number of the last request sent.
+    unsigned int putShared(xcb_shm_seg_t segment, const QImage& canvas, const QRegion& parts, const QPoint& origin,
+                           uint32_t offset = 0)
     {
+        unsigned int last = 0;
         for (const QRect& part : parts) {
-            xcb_shm_put_image(m_connection, m_window, m_gc, uint16_t(canvas.width()), uint16_t(canvas.height()),
-                              uint16_t(part.x()), uint16_t(part.y()), uint16_t(part.width()),
-                              uint16_t(part.height()), int16_t(origin.x() + part.x()),
-                              int16_t(origin.y() + part.y()), m_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+            last = xcb_shm_put_image(m_connection, m_window, m_gc, uint16_t(canvas.width()),
+                                     uint16_t(canvas.height()), uint16_t(part.x()), uint16_t(part.y()),
+                                     uint16_t(part.width()), uint16_t(part.height()), int16_t(origin.x() + part.x()),
+                                     int16_t(origin.y() + part.y()), m_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                                     segment, offset)
+                       .sequence;
         }
+        return last;
     }
 
     void sendInRequests(const QImage& canvas, const QRegion& parts, const QPoint& origin)

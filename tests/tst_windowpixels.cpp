@@ -40,6 +40,11 @@ void TestWindowPixels::windowShowsWhatWasSent_data()
         << QVector<QRect>{{50, 40, 400, 300}, {300, 200, 500, 400}, {0, 0, 200, 100}, {700, 600, 480, 390}};
     QTest::newRow("kept, whole, kept")
         << QVector<QRect>{{50, 40, 400, 300}, {0, 0, 1200, 1000}, {600, 500, 300, 300}};
+    // About eight a round of the kept file: placed where earlier ones lay once the server has copied those.
+    QVector<QRect> rounds;
+    for (int canvas = 0; canvas < 30; ++canvas)
+        rounds.append(QRect(QPoint(canvas * 23 % 700, canvas * 31 % 600), QSize(400 + canvas % 3, 300)));
+    QTest::newRow("round the kept file, four times") << rounds;
     QTest::newRow("one column, one row") << QVector<QRect>{{1199, 0, 1, 1000}, {0, 999, 1200, 1}};
 }
 
