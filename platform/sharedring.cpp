@@ -11,8 +11,9 @@ constexpr std::size_t kAlignment = 64;
 
 } // namespace
 
-SharedRing::SharedRing(std::size_t length)
-    : m_length(length)
+SharedRing::SharedRing(std::size_t round, std::size_t length)
+    : m_round(std::min(round, length))
+    , m_length(length)
 {
 }
 
@@ -22,7 +23,7 @@ std::int64_t SharedRing::place(std::size_t length)
     if (length == 0 || length > m_length)
         return -1;
     std::size_t begin = m_next;
-    const bool wrapped = begin + length > m_length;
+    const bool wrapped = begin + length > m_round;
     if (wrapped)
         begin = 0;
     const std::size_t end = begin + length;
@@ -47,7 +48,7 @@ bool SharedRing::sent(std::uint32_t lastRequest)
     // A canvas placed at the start again overwrites the last round's first canvases, which were all sent before
     // the answer asked for when that round reached into the second half; one placed in the second half, the
     // last round's others, sent before the answer asked for at this round's start. A canvas longer than half
-    // the file starts every round, and each asks.
+    // a round starts a round of its own, and each asks.
     const int half = halfOf(m_placed.end);
     const bool ask = m_wrapped || half != m_lastHalf;
     m_lastHalf = half;

@@ -10,13 +10,14 @@ namespace platform {
 /// knows which of its bytes it may still be reading. The window system handles requests in order: once it has
 /// answered a request, it has read every canvas sent before it. A canvas's bytes are free again then.
 ///
-/// Going round the file, canvases are placed where the oldest ones lay, so an answer is needed only twice a
-/// round instead of after every canvas: each answer wakes the program that waits for it.
+/// Going round the first bytes of the file, canvases are placed where the oldest ones lay, so an answer is
+/// needed only twice a round instead of after every canvas: each answer wakes the program that waits for it.
+/// A canvas longer than a round starts the next one, at the start of the file.
 class SharedRing
 {
 public:
-    /// A ring over a file of the length in bytes.
-    explicit SharedRing(std::size_t length);
+    /// A ring that goes round the first round bytes of a file of the length in bytes.
+    SharedRing(std::size_t round, std::size_t length);
 
     /// Returns the offset in the file of a new canvas of the length, or -1 where the window system may still be
     /// reading, or the canvas is longer than the file. The canvas counts as placed until the next call.
@@ -36,8 +37,8 @@ private:
         std::uint32_t lastRequest;
     };
 
-    // Which half of the file a canvas ending before the offset reaches into.
-    int halfOf(std::size_t end) const { return end > m_length / 2 ? 1 : 0; }
+    // Which half of a round a canvas ending before the offset reaches into.
+    int halfOf(std::size_t end) const { return end > m_round / 2 ? 1 : 0; }
 
     // The window system has read the span when it has answered its last request or a later one; the numbers
     // go round at 2^32.
@@ -46,6 +47,7 @@ private:
         return std::int32_t(span.lastRequest - request) <= 0;
     }
 
+    std::size_t m_round;
     std::size_t m_length;
     std::size_t m_next = 0;
     // The canvas last placed, until it is sent.

@@ -5,6 +5,7 @@
 #include "platform/waylandtoolkit_linux.h"
 #include "platform/xcbtoolkit_x11.h"
 
+#include <QPointer>
 #include <QWindow>
 
 #include <xcb/shm.h>
@@ -26,16 +27,20 @@ namespace {
 using xcb::Reply;
 using xcb::toolkitConnection;
 
-// From this many bytes (a million pixels: a whole frame), pixels go in a file of shared memory made for them
-// alone and let go after, so that the program keeps no screen's worth of memory between frames.
+// From this many bytes (a million pixels: a whole frame), pixels the kept file below does not take go in a file
+// of shared memory made for them alone and let go after, so that the program keeps no screen's worth of memory
+// between frames.
 constexpr qsizetype kSharedFromBytes = 4 * 1024 * 1024;
 
-// Between these, pixels go through one file of shared memory that both sides keep mapped: a gauge's changed
-// parts at 3840 x 2160 are megabytes a second, which the socket copies twice. Below, the request carries them.
-// Canvases go round the file, so that the program asks the server to say it has copied them only twice a round:
-// the answer wakes the toolkit's thread that reads from the server. Only the pages drawn in are ever memory.
+// From this many bytes up to half the window's, pixels go through one file of shared memory that both sides keep
+// mapped: a gauge's changed parts at 3840 x 2160 are megabytes a second, which the socket copies twice, and its
+// minute's turn 5 to 7 MB, which a file of its own takes milliseconds to make, fill with new pages and hand over.
+// Below, the request carries them. The seconds' canvases go round the file's first bytes, so that the program asks
+// the server to say it has copied them only twice a round: the answer wakes the toolkit's thread that reads from
+// the server. Only the pages drawn in are ever memory.
 constexpr qsizetype kKeptFromBytes = 64 * 1024;
-constexpr size_t kKeptLength = size_t(kSharedFromBytes);
+constexpr size_t kKeptRound = 4 * 1024 * 1024;
+constexpr size_t kKeptLength = 8 * 1024 * 1024;
 
 const xcb_visualtype_t* visualOf(xcb_connection_t* connection, xcb_visualid_t id)
 {
@@ -101,8 +106,10 @@ void unmapShared(void* info)
 class XcbWindowPixels final : public WindowPixels
 {
 public:
-    XcbWindowPixels(xcb_connection_t* connection, xcb_window_t window, uint8_t depth, bool sharedFiles)
-        : m_connection(connection)
+    XcbWindowPixels(QWindow* qwindow, xcb_connection_t* connection, xcb_window_t window, uint8_t depth,
+                    bool sharedFiles)
+        : m_qwindow(qwindow)
+        , m_connection(connection)
         , m_window(window)
         , m_depth(depth)
         , m_gc(xcb_generate_id(connection))
@@ -130,10 +137,10 @@ public:
         dropSharedFile();
         const qsizetype length = qsizetype(size.width()) * size.height() * 4;
         QImage shared;
-        if (m_sharedFiles && length >= kSharedFromBytes)
-            shared = sharedCanvas(size, size_t(length));
-        else if (m_sharedFiles && length >= kKeptFromBytes)
+        if (m_sharedFiles && length >= kKeptFromBytes && length <= keptMost())
             shared = keptCanvas(size);
+        else if (m_sharedFiles && length >= kSharedFromBytes)
+            shared = sharedCanvas(size, size_t(length));
         return shared.isNull() ? QImage(size, QImage::Format_RGB32) : shared;
     }
 
@@ -157,7 +164,7 @@ private:
     struct Kept {
         uchar* address = nullptr;
         xcb_shm_seg_t segment = 0;
-        SharedRing ring{kKeptLength};
+        SharedRing ring{kKeptRound, kKeptLength};
         // The canvas last handed out, until it is sent.
         const uchar* placed = nullptr;
         // Each answered once the server has handled every request before it, the copies from the file among
@@ -225,9 +232,19 @@ private:
         return true;
     }
 
-    // A canvas in the kept file, or a null image where the server may still be copying an earlier one from
-    // there: drawing into it then would change pixels not yet shown. The answers that say it is done have come
-    // long before the next second; nothing waits for them.
+    // The longest canvas the kept file takes: half the window's pixels at most, so that a whole frame is never
+    // kept.
+    qsizetype keptMost() const
+    {
+        if (!m_qwindow)
+            return 0;
+        const QSize pixels = m_qwindow->size() * m_qwindow->devicePixelRatio();
+        return std::min(qsizetype(kKeptLength), qsizetype(pixels.width()) * pixels.height() * 4 / 2);
+    }
+
+    // A canvas in the kept file, where the server has copied every earlier one from: drawing into pixels not yet
+    // copied would change what shows. The answers that say it is done have come long before the next second;
+    // the program waits for the server only where one was not asked for in time.
     QImage keptCanvas(const QSize& size)
     {
         m_kept.placed = nullptr;
@@ -244,12 +261,28 @@ private:
             m_kept.copied.pop_front();
             m_kept.ring.answered(sequence);
         }
-        const std::int64_t offset = m_kept.ring.place(size_t(size.width()) * size_t(size.height()) * 4);
+        const size_t length = size_t(size.width()) * size_t(size.height()) * 4;
+        std::int64_t offset = m_kept.ring.place(length);
+        if (offset < 0) {
+            waitUntilCopied();
+            offset = m_kept.ring.place(length);
+        }
         if (offset < 0)
             return QImage();
         m_kept.placed = m_kept.address + offset;
         // No cleanup: the mapping stays for the next canvas, and goes with this sender.
         return QImage(m_kept.address + offset, size.width(), size.height(), size.width() * 4, QImage::Format_RGB32);
+    }
+
+    // Asks the server to answer once it has handled every request sent, and waits for the answer: a round trip.
+    void waitUntilCopied()
+    {
+        for (const xcb_get_input_focus_cookie_t& copied : m_kept.copied)
+            xcb_discard_reply(m_connection, copied.sequence);
+        m_kept.copied.clear();
+        const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(m_connection);
+        free(xcb_get_input_focus_reply(m_connection, cookie, nullptr));
+        m_kept.ring.answered(cookie.sequence);
     }
 
     bool makeKept()
@@ -337,6 +370,7 @@ private:
         }
     }
 
+    QPointer<QWindow> m_qwindow;
     xcb_connection_t* m_connection;
     xcb_window_t m_window;
     uint8_t m_depth;
@@ -367,7 +401,7 @@ std::unique_ptr<WindowPixels> WindowPixels::forWindow(QWindow* window)
     Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, geometryCookie, nullptr));
     if (!attributes || !geometry || !takesRgb32(connection, geometry->depth, attributes->visual))
         return nullptr;
-    return std::make_unique<XcbWindowPixels>(connection, id, geometry->depth, takesSharedFiles(connection));
+    return std::make_unique<XcbWindowPixels>(window, connection, id, geometry->depth, takesSharedFiles(connection));
 }
 
 } // namespace platform

@@ -15,7 +15,8 @@ using testsupport::differingPixels;
 namespace {
 
 constexpr int kShowTimeoutMs = 10000;
-const QSize kWindowSize(1200, 1000); // a whole window is more than a million pixels
+// A whole window is more than a million pixels; half of it is more than the kept file's round.
+const QSize kWindowSize(2400, 1500);
 
 } // namespace
 
@@ -39,13 +40,17 @@ void TestWindowPixels::windowShowsWhatWasSent_data()
     QTest::newRow("the kept file, canvas after canvas")
         << QVector<QRect>{{50, 40, 400, 300}, {300, 200, 500, 400}, {0, 0, 200, 100}, {700, 600, 480, 390}};
     QTest::newRow("kept, whole, kept")
-        << QVector<QRect>{{50, 40, 400, 300}, {0, 0, 1200, 1000}, {600, 500, 300, 300}};
+        << QVector<QRect>{{50, 40, 400, 300}, {0, 0, 2400, 1500}, {600, 500, 300, 300}};
     // About eight a round of the kept file: placed where earlier ones lay once the server has copied those.
     QVector<QRect> rounds;
     for (int canvas = 0; canvas < 30; ++canvas)
         rounds.append(QRect(QPoint(canvas * 23 % 700, canvas * 31 % 600), QSize(400 + canvas % 3, 300)));
     QTest::newRow("round the kept file, four times") << rounds;
-    QTest::newRow("one column, one row") << QVector<QRect>{{1199, 0, 1, 1000}, {0, 999, 1200, 1}};
+    // Longer than a round, as a gauge's minute's turn is: kept from the file's start, over the round's canvases.
+    QVector<QRect> minute = rounds.mid(0, 5);
+    minute << QRect(100, 200, 1400, 1100) << QRect(30, 40, 400, 300) << QRect(1000, 100, 1400, 1100);
+    QTest::newRow("seconds and a minute's turn") << minute;
+    QTest::newRow("one column, one row") << QVector<QRect>{{2399, 0, 1, 1500}, {0, 1499, 2400, 1}};
 }
 
 void TestWindowPixels::windowShowsWhatWasSent()
@@ -73,5 +78,12 @@ void TestWindowPixels::windowShowsWhatWasSent()
         qPrintable(QStringLiteral("%1 pixels differ").arg(differing)), kShowTimeoutMs);
 }
 
-VESPERA_TEST_MAIN_X11(TestWindowPixels)
+int main(int argc, char** argv)
+{
+    testsupport::startXServer(QStringLiteral("2560x1600x24"));
+    QtApplication app(argc, argv);
+    TestWindowPixels test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_windowpixels.moc"
