@@ -239,8 +239,9 @@ void QtClock::sendToWindow(const QRegion& deviceRegion)
     const QRect area = region.boundingRect();
     QImage pixels = m_windowPixels->canvas(area);
     // Text is laid out at the window's resolution, as in a frame drawn in the window.
-    pixels.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
-    pixels.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    const QImage& layout = layoutDevice();
+    pixels.setDotsPerMeterX(layout.dotsPerMeterX());
+    pixels.setDotsPerMeterY(layout.dotsPerMeterY());
     if (isAnimated()) {
         m_composer.paintInto(&pixels, region, area.topLeft());
     } else {
@@ -255,8 +256,20 @@ QRegion QtClock::composeFrame(const QDateTime& moment)
 {
     ++m_frameCount;
     if (m_drawsInWindow)
-        return m_composer.prepare(m_imageSize, this, moment, m_settings, m_pixelRatio);
+        return m_composer.prepare(m_imageSize, &layoutDevice(), moment, m_settings, m_pixelRatio);
     return m_composer.compose(image(), moment, m_settings, m_pixelRatio);
+}
+
+const QImage& QtClock::layoutDevice()
+{
+    // An image's resolution is whole dots a metre: the nearest gives back the widget's dots an inch.
+    const int dotsPerMeterX = qRound(logicalDpiX() / 0.0254);
+    const int dotsPerMeterY = qRound(logicalDpiY() / 0.0254);
+    if (m_layoutDevice.dotsPerMeterX() != dotsPerMeterX)
+        m_layoutDevice.setDotsPerMeterX(dotsPerMeterX);
+    if (m_layoutDevice.dotsPerMeterY() != dotsPerMeterY)
+        m_layoutDevice.setDotsPerMeterY(dotsPerMeterY);
+    return m_layoutDevice;
 }
 
 QRegion QtClock::toDevice(const QRegion& widgetRegion) const

@@ -84,6 +84,10 @@ private:
     /// Draws the frame of the moment into the off-screen image, or takes it for the next paint when the
     /// clock draws in its window; returns the image's pixels that changed.
     QRegion composeFrame(const QDateTime& moment);
+    /// Returns an image of the widget's logical resolution that nothing draws into, for laying out a frame
+    /// drawn in the window: the faces ask a device for its resolution many times a frame, and a widget looks
+    /// up its window and screen each time.
+    const QImage& layoutDevice();
     /// Returns the device pixels of the widget's pixels in the region, for a clock that draws in its window.
     QRegion toDevice(const QRegion& widgetRegion) const;
     /// Returns the widget's pixels that show the image's pixels in the region.
@@ -119,4 +123,5 @@ private:
     std::unique_ptr<platform::WindowPixels> m_windowPixels;
     WId m_pixelsWindow = 0;
     QRegion m_unsent;
+    QImage m_layoutDevice{1, 1, QImage::Format_RGB32};
 };
