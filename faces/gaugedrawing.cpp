@@ -1,5 +1,6 @@
 #include "faces/gaugedrawing.h"
 
+#include "faces/exacttext.h"
 #include "faces/gaugeparts.h"
 #include "faces/keptring.h"
 #include "faces/textdrawing.h"
@@ -65,20 +66,31 @@ QVector<QtVisual::Part> KeptGaugeParts::partsOf(int index, const QRectF& cell, d
                                                 const Settings& settings, const QPaintDevice* device, int rings,
                                                 double inset, double innerFactor)
 {
+    // Room for a minute's seconds, an hour's minutes, a year's months or a month's days.
+    constexpr int kValuesKept = 64;
     if (index >= m_kept.size())
         m_kept.resize(index + 1);
     Kept& kept = m_kept[index];
-    const double numbers[8] = {cell.x(), cell.y(), cell.width(), cell.height(), value, span, inset, innerFactor};
+    const double shape[6] = {cell.x(), cell.y(), cell.width(), cell.height(), inset, innerFactor};
     const gaugeparts::TextLayout layout = gaugeparts::TextLayout::of(settings.fontText, settings.textShadow, device);
-    const bool same = std::equal(std::begin(numbers), std::end(numbers), std::begin(kept.numbers))
+    const bool sameShape = std::equal(std::begin(shape), std::end(shape), std::begin(kept.shape),
+                                      [](double a, double b) { return exactBits(a) == exactBits(b); })
         && kept.rings == rings && kept.layout == layout;
-    if (!same) {
-        std::copy(std::begin(numbers), std::end(numbers), std::begin(kept.numbers));
+    if (!sameShape) {
+        std::copy(std::begin(shape), std::end(shape), std::begin(kept.shape));
         kept.rings = rings;
         kept.layout = layout;
-        kept.parts = gaugeParts(cell, value, span, settings, device, rings, inset, innerFactor);
+        kept.shown.clear();
     }
-    return kept.parts;
+    const QPair<quint64, quint64> key(exactBits(value), exactBits(span));
+    const auto found = kept.shown.constFind(key);
+    if (found != kept.shown.constEnd())
+        return *found;
+    if (kept.shown.size() >= kValuesKept)
+        kept.shown.clear();
+    const QVector<QtVisual::Part> parts = gaugeParts(cell, value, span, settings, device, rings, inset, innerFactor);
+    kept.shown.insert(key, parts);
+    return parts;
 }
 
 } // namespace gaugedrawing

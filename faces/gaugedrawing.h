@@ -5,6 +5,8 @@
 #include "faces/gaugeparts.h"
 
 #include <QColor>
+#include <QHash>
+#include <QPair>
 #include <QPointF>
 #include <QRectF>
 #include <QVector>
@@ -43,11 +45,12 @@ QVector<QtVisual::Part> gaugeParts(const QRectF& cell, double value, double span
                                    double innerFactor = 0);
 
 /// The parts of a face's gauges, each kept while what shapes it stays: of six gauges, five change at most
-/// once a minute.
+/// once a minute, and the seconds' gauge shows the same sixty values every minute.
 class KeptGaugeParts
 {
 public:
-    /// Returns gaugeParts() of the gauge numbered index, made anew only when one of its inputs changed.
+    /// Returns gaugeParts() of the gauge numbered index, made anew only for a value or span not shown since
+    /// its cell, inset, inner factor, rings or text layout last changed.
     QVector<QtVisual::Part> partsOf(int index, const QRectF& cell, double value, double span, const Settings& settings,
                                     const QPaintDevice* device, int rings = 0, double inset = 0,
                                     double innerFactor = 0);
@@ -55,12 +58,14 @@ public:
 private:
     struct Kept
     {
-        // Cell, value, span, inset and inner factor, to the bit.
-        double numbers[8] = {};
+        // Cell, inset and inner factor, to the bit.
+        double shape[6] = {};
         int rings = -1;
         gaugeparts::TextLayout layout;
-        QVector<QtVisual::Part> parts;
+        // The parts of each value and span, to the bit.
+        QHash<QPair<quint64, quint64>, QVector<QtVisual::Part>> shown;
     };
+
     QVector<Kept> m_kept;
 };
 

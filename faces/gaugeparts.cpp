@@ -1,6 +1,7 @@
 #include "faces/gaugeparts.h"
 
 #include "faces/exacttext.h"
+#include "faces/keptuntilexit.h"
 #include "faces/sectorarc.h"
 #include "faces/textdrawing.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace gaugeparts {
 
@@ -28,13 +30,47 @@ TextLayout TextLayout::of(const QFont& font, bool shadow, const QPaintDevice* de
     return {font, device ? device->logicalDpiX() : 0, device ? device->logicalDpiY() : 0, shadow};
 }
 
+namespace {
+
+// A label or number in its place, laid out with its font, resolution and shadow.
+struct TextKey
+{
+    TextLayout layout;
+    quint64 place[4];
+    int flags;
+    QString text;
+
+    bool operator==(const TextKey& other) const
+    {
+        return std::equal(std::begin(place), std::end(place), std::begin(other.place)) && flags == other.flags
+            && text == other.text && layout == other.layout;
+    }
+};
+
+uint qHash(const TextKey& key, uint seed = 0)
+{
+    return ::qHash(key.text, seed) ^ qHashBits(key.place, sizeof key.place, seed)
+        ^ ::qHash((key.layout.dpiY << 16) ^ key.layout.dpiX ^ (key.flags << 8) ^ int(key.layout.shadow), seed);
+}
+
+} // namespace
+
 QVector<QtVisual::Part> textParts(const QFont& font, const QPaintDevice* device, const QRectF& place, int flags,
                                   const QString& text, bool shadow)
 {
-    QVector<QtVisual::Part> parts = textdrawing::lineParts(font, device, place, flags, text, shadow);
-    while (parts.size() < kTextSlots)
-        parts.append({QRectF(), QString()});
-    return parts;
+    // A bar face's six labels are laid out every frame, and a gauge's numbers and an abacus's labels come
+    // round: a label's glyphs are laid out once, for every label of a day's seconds, minutes and hours.
+    constexpr int kKept = 256;
+    const TextKey key{TextLayout::of(font, shadow, device),
+                      {exactBits(place.x()), exactBits(place.y()), exactBits(place.width()), exactBits(place.height())},
+                      flags,
+                      text};
+    return keptValue(key, kKept, [&] {
+        QVector<QtVisual::Part> parts = textdrawing::lineParts(font, device, place, flags, text, shadow);
+        while (parts.size() < kTextSlots)
+            parts.append({QRectF(), QString()});
+        return parts;
+    });
 }
 
 QVector<QtVisual::Part> quarterParts(const QRectF& square, double span)
