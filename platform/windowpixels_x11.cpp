@@ -277,12 +277,18 @@ private:
     // Asks the server to answer once it has handled every request sent, and waits for the answer: a round trip.
     void waitUntilCopied()
     {
-        for (const xcb_get_input_focus_cookie_t& copied : m_kept.copied)
-            xcb_discard_reply(m_connection, copied.sequence);
-        m_kept.copied.clear();
+        discardAnswers();
         const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(m_connection);
         free(xcb_get_input_focus_reply(m_connection, cookie, nullptr));
         m_kept.ring.answered(cookie.sequence);
+    }
+
+    // Lets the connection drop the answers still to come for the kept file.
+    void discardAnswers()
+    {
+        for (const xcb_get_input_focus_cookie_t& copied : m_kept.copied)
+            xcb_discard_reply(m_connection, copied.sequence);
+        m_kept.copied.clear();
     }
 
     bool makeKept()
@@ -309,8 +315,7 @@ private:
     {
         if (!m_kept.address)
             return;
-        for (const xcb_get_input_focus_cookie_t& copied : m_kept.copied)
-            xcb_discard_reply(m_connection, copied.sequence);
+        discardAnswers();
         // The server keeps its own mapping until the detach: what it has still to copy is there.
         xcb_shm_detach(m_connection, m_kept.segment);
         munmap(m_kept.address, kKeptLength);
